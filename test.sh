@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs what is missing, builds rxmt and its tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs the whole suite (in parallel; the
+# end-to-end cases each run in a private network namespace of their own).
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/tools/deps.sh"
+build="$here/build-test"
+cmake -S "$here" -B "$build" -DRXMT_TESTS=ON -DRXMT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$build" -j"$(nproc)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+jobs=$(( $(nproc) * 4 ))
+cd "$build" && ctest --output-on-failure -j"$jobs" "$@"
