@@ -1,0 +1,83 @@
+// The steps every receiver command shares: the common checks (login test,
+// liveness test, governing-parameter test), the status refresh and the write
+// step that commits new values with one apply.
+//
+// A command that fails after it wrote anything leaves nothing pending: the
+// write step withdraws every pending change (Receiver::cancel) when a write is
+// refused, when the apply fails, or when the step ends without a commit, so a
+// later, unrelated command never sends it.
+#ifndef RXMT_COMMANDS_COMMONSTEPS_H
+#define RXMT_COMMANDS_COMMONSTEPS_H
+
+#include <string>
+
+#include "core/ReceiverParameter.h"
+
+class Receiver;
+
+// The login test: the current receiver when one is held and logged in; else
+// prints "\nError: Not logged in to any device.  Use LOGIN command.\n" and
+// answers null.
+Receiver* loginTest();
+
+// The liveness test: the receiver answers its family's probe within 2 ms, or
+// its sockets can be opened again; else prints "\nDevice is not responding.\n"
+// and answers false.
+bool livenessTest(Receiver& receiver);
+
+// The governing-parameter test: the model has `governing`; else prints
+// "\nCommand not available for this receiver model.\n" and answers false.
+bool governingParameterTest(Receiver& receiver, ReceiverParameter governing);
+
+// The common checks in their order: login test, liveness test and, unless
+// `governing` is ALL_PARAMETERS (no governing parameter), the
+// governing-parameter test. The current receiver, or null (with the failing
+// test's message printed).
+Receiver* commonChecks(ReceiverParameter governing = ALL_PARAMETERS);
+
+// The status refresh: getStatus, then updateStatus; results ignored (a
+// receiver that does not answer keeps the values it had).
+void refreshStatus(Receiver& receiver);
+// Reads the receiver's tables back (readCurrentSettings); result ignored.
+void refreshSettings(Receiver& receiver);
+
+// The write step. Writes are made in the order given and stop at the first
+// refused one; commit() then applies everything with apply(ALL_PARAMETERS).
+//
+//     WriteStep step(rx);
+//     step.set(RECEIVER_IP, ip).set(SUBNET_MASK, mask);
+//     if (step.commit()) ... else ...
+class WriteStep {
+public:
+    explicit WriteStep(Receiver& receiver) : m_receiver(receiver) {}
+    // Withdraws every pending change when something was written and no
+    // commit succeeded.
+    ~WriteStep();
+    WriteStep(const WriteStep&) = delete;
+    WriteStep& operator=(const WriteStep&) = delete;
+
+    // Each write is made only while every earlier one answered true.
+    WriteStep& set(ReceiverParameter p, const std::string& text);
+    WriteStep& setIndexed(ReceiverParameter p, int index, const std::string& text);
+    WriteStep& setDblIndexed(ReceiverParameter p, int index, int entry, const std::string& text);
+    // A write whose answer does not decide the step; it is withdrawn with the
+    // others when the step fails.
+    WriteStep& setUntested(ReceiverParameter p, const std::string& text);
+
+    // True while every write answered true.
+    bool accepted() const { return m_accepted; }
+    // apply(ALL_PARAMETERS) when every write answered true. True when the
+    // writes and the apply succeeded; otherwise every pending change is
+    // withdrawn and the answer is false. Call once.
+    bool commit();
+
+private:
+    WriteStep& record(bool answer);
+
+    Receiver& m_receiver;
+    bool m_accepted = true;
+    bool m_wrote = false;
+    bool m_done = false;
+};
+
+#endif
