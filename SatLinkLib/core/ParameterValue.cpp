@@ -1,5 +1,6 @@
 #include "core/ParameterValue.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -105,6 +106,20 @@ double readFloat(const std::string& text)
     return static_cast<double>(std::strtof(number.c_str(), nullptr));
 }
 
+// Truncates toward zero into T, saturating at T's limits; NaN gives 0.
+template <typename T>
+T truncateSaturating(double d)
+{
+    using Limits = std::numeric_limits<T>;
+    if (d != d)
+        return 0;
+    if (d >= std::ldexp(1.0, Limits::digits))  // the largest T plus one
+        return Limits::max();
+    if (d < static_cast<double>(Limits::min()))
+        return Limits::min();
+    return static_cast<T>(d);
+}
+
 bool hasPoint(const std::string& text) { return text.find('.') != std::string::npos; }
 
 }  // namespace
@@ -138,11 +153,12 @@ int16_t ParameterValue::asShort() const
     if (!m_isSet)
         return 0;
     if (hasPoint(m_value)) {
-        // Rounded through a 32-bit integer, then cut to 16 bits.
+        // Rounded through a 32-bit integer, then cut to 16 bits; beyond the
+        // 32-bit range the 16-bit limits.
         const double d = asFloat() + 0.5;
         if (d != d)
             return 0;
-        if (d >= 2147483648.0 || d <= -2147483649.0)
+        if (d >= 2147483648.0 || d < -2147483648.0)
             return saturate16(d < 0);
         return low16(static_cast<int32_t>(d));
     }
@@ -156,16 +172,8 @@ int64_t ParameterValue::asLong() const
 {
     if (!m_isSet)
         return 0;
-    if (hasPoint(m_value)) {
-        const double d = asFloat() + 0.5;
-        if (d != d)
-            return 0;
-        if (d >= 9223372036854775808.0)
-            return std::numeric_limits<int64_t>::max();
-        if (d < -9223372036854775808.0)
-            return std::numeric_limits<int64_t>::min();
-        return static_cast<int64_t>(d);
-    }
+    if (hasPoint(m_value))
+        return truncateSaturating<int64_t>(asFloat() + 0.5);
     bool inRange = true;
     return toInt64(readDecimal(m_value), inRange);
 }
@@ -174,14 +182,8 @@ uint64_t ParameterValue::asUI64() const
 {
     if (!m_isSet)
         return 0;
-    if (hasPoint(m_value)) {
-        const double d = asFloat() + 0.5;
-        if (!(d >= 1.0))  // NaN, negative or truncating to 0
-            return 0;
-        if (d >= 18446744073709551616.0)
-            return std::numeric_limits<uint64_t>::max();
-        return static_cast<uint64_t>(d);
-    }
+    if (hasPoint(m_value))
+        return truncateSaturating<uint64_t>(asFloat() + 0.5);  // a negative number gives 0
     const DecimalRead r = readDecimal(m_value);
     return r.negative ? 0 : r.magnitude;
 }

@@ -8,8 +8,10 @@
 #include <string>
 
 // Codes run from 0 to 228 without gaps; MAX_RECEIVER_PARAM is the number of
-// entries of every per-parameter table.
-enum ReceiverParameter {
+// entries of every per-parameter table. The underlying type is fixed so that
+// any int converts to the enumeration without undefined behaviour; the store
+// answers codes outside 0..228 with the empty value and false.
+enum ReceiverParameter : int {
     ALL_PARAMETERS = 0,
     DEVICE_TYPE = 1,
     UNIT_ID_CODE = 2,
@@ -243,7 +245,7 @@ enum ReceiverParameter {
 };
 
 // Which value of a parameter is meant.
-enum ParameterSet {
+enum ParameterSet : int {
     CURRENT_PARAMETERS = 0,  // the value last read from the receiver
     PENDING_PARAMETERS = 1   // the user's value not yet applied
 };
@@ -266,14 +268,14 @@ constexpr uint16_t PARAM_STATUS = 0x2000;
 constexpr uint16_t PARAM_CONFIG = 0x4000;
 
 // Result of opening a receiver's sockets.
-enum KAVIX_ERRORS {
+enum KAVIX_ERRORS : int {
     ERR_NONE = 0,
     ERR_SOCKET_CREATE = 1,        // a socket was not created
     ERR_SOCKET_BIND_CONNECT = 3   // the status socket was not bound or a configuration socket not connected
 };
 
 // Type tag of a value object (kept, read by no operation).
-enum DataType {
+enum DataType : int {
     DATA_TYPE_NONE = 0,
     DATA_TYPE_SHORT = 16
 };
