@@ -1,13 +1,16 @@
 // The simulated receivers and the end-to-end harness, checked on their own:
 // requests built here from their byte tables (SHA-1 from OpenSSL), answers
 // and records checked byte by byte. Runs inside a private network namespace.
+#include "Clock.h"
 #include "Harness.h"
 
 #include "core/ByteOrder.h"
+#include "core/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +20,10 @@ using namespace e2e;
 namespace {
 
 const char* const kMac5 = "02-48-17-a5-00-05";
+// Waits: an expected reply may take long on a loaded machine (the simulators
+// are Python processes); an expected silence is given a short window.
+const int kReplyMs = 5000;
+const int kSilenceMs = 400;
 
 Bytes mac5() { return parseMac(kMac5); }
 
@@ -24,6 +31,37 @@ class SimSmoke : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
 };
+
+struct Arrival {
+    Bytes bytes;
+    std::string from;
+    uint16_t port = 0;
+    long long afterMs = 0;  // since the request was sent
+};
+
+// Sends one request and gathers the datagrams that come back within windowMs,
+// stopping early once stopAfter of them arrived.
+std::vector<Arrival> exchange(UdpPeer& peer, const std::string& address, uint16_t port, const Bytes& request,
+                              int windowMs, size_t stopAfter = 100)
+{
+    std::vector<Arrival> got;
+    peer.drain();
+    long long sent = nowMs();
+    if (!peer.sendTo(address, port, request)) return got;
+    long long deadline = sent + windowMs;
+    while (got.size() < stopAfter) {
+        Arrival a;
+        if (!peer.receive(a.bytes, msLeft(deadline), &a.from, &a.port)) break;
+        a.afterMs = nowMs() - sent;
+        got.push_back(a);
+    }
+    return got;
+}
+
+Bytes statusRequest(const std::string& password, uint16_t random = 0x0101)
+{
+    return signedRequest(0x80, 0x02, {}, mac5(), password, random);
+}
 
 }  // namespace
 
@@ -41,7 +79,7 @@ TEST_F(SimSmoke, QueryByAddressAnswersWithTheDiscoveryReply)
     Bytes reply;
     std::string from;
     uint16_t fromPort = 0;
-    ASSERT_TRUE(peer.receive(reply, 2000, &from, &fromPort));
+    ASSERT_TRUE(peer.receive(reply, kReplyMs, &from, &fromPort));
     EXPECT_EQ(from, "127.0.0.5");
     EXPECT_EQ(fromPort, 8264);
     DiscoveryReplyFields f;
@@ -54,7 +92,7 @@ TEST_F(SimSmoke, QueryByAddressAnswersWithTheDiscoveryReply)
     EXPECT_EQ(f.commandPort, 9100);
     EXPECT_EQ(reply[18], 7);
 
-    ASSERT_TRUE(sim.waitForDatagrams(1, 2000));
+    ASSERT_TRUE(sim.waitForDatagrams(1, kReplyMs));
     std::vector<RecordedDatagram> got = sim.datagrams();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].role, "query");
@@ -83,9 +121,9 @@ TEST_F(SimSmoke, MalformedDiscoveryRequestsGetNoReply)
     for (const Bytes& request : {wrongDigest, wrongFirstByte, longer, shorter}) {
         ASSERT_TRUE(peer.sendTo("127.0.0.5", 8264, request));
         Bytes reply;
-        EXPECT_FALSE(peer.receive(reply, 300)) << "answered " << toHex(request);
+        EXPECT_FALSE(peer.receive(reply, kSilenceMs)) << "answered " << toHex(request);
     }
-    ASSERT_TRUE(sim.waitForDatagrams(4, 2000));
+    ASSERT_TRUE(sim.waitForDatagrams(4, kReplyMs));
     EXPECT_EQ(filterDatagrams(sim.datagrams(), "query", "bad-request").size(), 4u);
 }
 
@@ -105,7 +143,7 @@ TEST_F(SimSmoke, BroadcastDiscoveryReachesEverySimulator)
         Bytes reply;
         std::string from;
         uint16_t fromPort = 0;
-        ASSERT_TRUE(peer.receive(reply, 3000, &from, &fromPort)) << "replies so far: " << replies.size();
+        ASSERT_TRUE(peer.receive(reply, kReplyMs, &from, &fromPort)) << "replies so far: " << replies.size();
         EXPECT_EQ(fromPort, 2048);
         ASSERT_TRUE(decodeDiscoveryReply(reply, replies[from])) << toHex(reply);
     }
@@ -117,10 +155,10 @@ TEST_F(SimSmoke, BroadcastDiscoveryReachesEverySimulator)
     EXPECT_EQ(replies["127.0.0.6"].mac, parseMac("02-48-17-b6-00-06"));
     EXPECT_EQ(replies["127.0.0.6"].commandPort, 9200);
     Bytes extra;
-    EXPECT_FALSE(peer.receive(extra, 300)) << "a third reply: " << toHex(extra);
+    EXPECT_FALSE(peer.receive(extra, kSilenceMs)) << "a third reply: " << toHex(extra);
 
     for (Simulator* sim : {&a, &b}) {
-        ASSERT_TRUE(sim->waitForDatagrams(1, 2000));
+        ASSERT_TRUE(sim->waitForDatagrams(1, kReplyMs));
         std::vector<RecordedDatagram> got = sim->datagrams();
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].role, "broadcast_rx");
@@ -141,7 +179,7 @@ TEST_F(SimSmoke, SignedStatusCommandIsAnswered)
     Bytes reply;
     std::string from;
     uint16_t fromPort = 0;
-    ASSERT_TRUE(peer.receive(reply, 2000, &from, &fromPort));
+    ASSERT_TRUE(peer.receive(reply, kReplyMs, &from, &fromPort));
     EXPECT_EQ(from, "127.0.0.5");
     EXPECT_EQ(fromPort, 9100);
     ASSERT_EQ(reply.size(), 94u);
@@ -185,10 +223,10 @@ TEST_F(SimSmoke, BadSignaturesAreMetWithSilence)
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         ASSERT_TRUE(peer.sendTo("127.0.0.5", 9100, cases[i].request));
+        const bool ok = std::string(cases[i].verdict) == "ok";
         Bytes reply;
-        bool answered = peer.receive(reply, 400);
-        EXPECT_EQ(answered, std::string(cases[i].verdict) == "ok");
-        ASSERT_TRUE(sim.waitForDatagrams(i + 1, 2000));
+        EXPECT_EQ(peer.receive(reply, ok ? kReplyMs : kSilenceMs), ok);
+        ASSERT_TRUE(sim.waitForDatagrams(i + 1, kReplyMs));
         EXPECT_EQ(sim.datagrams()[i].verdict, cases[i].verdict);
     }
 }
@@ -202,7 +240,7 @@ TEST_F(SimSmoke, RecordKeepsEveryDatagramInOrder)
     std::vector<Bytes> sent = {Bytes{0x01}, Bytes{0x80, 0x63, 0, 0}, Bytes(1500, 0xAB),
                                signedRequest(0x80, 0x02, {}, mac5(), "", 1)};
     for (const Bytes& d : sent) ASSERT_TRUE(peer.sendTo("127.0.0.5", 9100, d));
-    ASSERT_TRUE(sim.waitForDatagrams(sent.size(), 3000));
+    ASSERT_TRUE(sim.waitForDatagrams(sent.size(), kReplyMs));
     std::vector<RecordedDatagram> got = sim.datagrams();
     ASSERT_EQ(got.size(), sent.size());
     const char* verdicts[] = {"bad-length", "unknown-command", "unknown-command", "ok"};
@@ -229,7 +267,7 @@ TEST_F(SimSmoke, OtherFamiliesAnswerTheGenericPollAndBroadcastTheirStatus)
     ASSERT_TRUE(listener.open("0.0.0.0", 6516, false, true));
     Bytes packet;
     std::string from;
-    ASSERT_TRUE(listener.receive(packet, 3000, &from));
+    ASSERT_TRUE(listener.receive(packet, kReplyMs, &from));
     EXPECT_EQ(from, "127.0.0.7");
     ASSERT_EQ(packet.size(), 424u);
     EXPECT_EQ(packet[32], 112);
@@ -241,12 +279,12 @@ TEST_F(SimSmoke, OtherFamiliesAnswerTheGenericPollAndBroadcastTheirStatus)
     ASSERT_TRUE(poller.sendTo("127.0.0.7", 8209, Bytes(poll.begin(), poll.end())));
     Bytes reply;
     uint16_t fromPort = 0;
-    ASSERT_TRUE(poller.receive(reply, 2000, &from, &fromPort));
+    ASSERT_TRUE(poller.receive(reply, kReplyMs, &from, &fromPort));
     EXPECT_EQ(fromPort, 8209);
     EXPECT_EQ(reply, packet);
     // Anything but the six poll bytes is not a poll.
     ASSERT_TRUE(poller.sendTo("127.0.0.7", 8209, Bytes(poll.begin(), poll.end() - 1)));
-    EXPECT_FALSE(poller.receive(reply, 300));
+    EXPECT_FALSE(poller.receive(reply, kSilenceMs));
 }
 
 TEST_F(SimSmoke, SimulatorChecksItsVectorsAndRefusesForeignAddresses)
@@ -266,10 +304,10 @@ TEST_F(SimSmoke, SimulatorChecksItsVectorsAndRefusesForeignAddresses)
          1, "127.0.0.0/8"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> argv = {"python3", simScript()};
+        std::vector<std::string> argv = {"python3", "-S", simScript()};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         RunOptions options;
-        options.timeoutMs = 10000;
+        options.timeoutMs = 60000;
         ProcessResult r = runProgram(argv, options);
         SCOPED_TRACE(c.args.back());
         ASSERT_TRUE(r.started);
@@ -307,4 +345,169 @@ TEST_F(SimSmoke, RunProgramBoundsItsTimeAndPassesInput)
     ProcessResult slow = runProgram({"sleep", "20"}, options);
     EXPECT_TRUE(slow.timedOut);
     EXPECT_EQ(slow.signal, SIGKILL);
+}
+
+TEST_F(SimSmoke, PasswordChangeIsDecipheredWithTheTransferKey)
+{
+    const uint8_t otherKey[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                                  0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;  // empty: the built-in transfer key
+        const uint8_t* key;            // key the request is enciphered with
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"built-in key on both sides", {}, DEFAULT_TRANSFER_KEY, true},
+        {"key from the environment", {"RXMT_TRANSFER_KEY=00112233445566778899aabbccddeeff"}, otherKey, true},
+        {"built-in key against another", {"RXMT_TRANSFER_KEY=00112233445566778899aabbccddeeff"},
+         DEFAULT_TRANSFER_KEY, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulator sim("127.0.0.5");
+        sim.setEnvironment(c.env, {"RXMT_TRANSFER_KEY", "RXMT_TRANSFER_ADDEND"});
+        ASSERT_TRUE(sim.start({"--mac", kMac5, "--password", "old", "--command-port", "9100"})) << sim.log();
+        UdpPeer peer;
+        ASSERT_TRUE(peer.open("127.0.0.1"));
+
+        // Nine characters: only the first eight count.
+        Bytes request = passwordChangeRequest(mac5(), "n3w-pass9", c.key, 0x5151);
+        std::vector<Arrival> echo =
+            exchange(peer, "127.0.0.5", 9100, request, c.accepted ? kReplyMs : kSilenceMs, 1);
+        ASSERT_EQ(echo.size(), c.accepted ? 1u : 0u);
+        if (c.accepted) {
+            EXPECT_EQ(echo[0].bytes, request);
+        }
+        EXPECT_EQ(sim.stateValue("password"), c.accepted ? "n3w-pass" : "old");
+
+        const std::string answeredWith = c.accepted ? "n3w-pass" : "old";
+        const std::string refusedWith = c.accepted ? "old" : "n3w-pass";
+        EXPECT_EQ(exchange(peer, "127.0.0.5", 9100, statusRequest(refusedWith), kSilenceMs).size(), 0u);
+        std::vector<Arrival> status = exchange(peer, "127.0.0.5", 9100, statusRequest(answeredWith), kReplyMs, 1);
+        ASSERT_EQ(status.size(), 1u);
+        EXPECT_EQ(status[0].bytes.size(), 94u);
+        EXPECT_EQ(filterDatagrams(sim.datagrams(), "command").front().verdict,
+                  c.accepted ? "ok" : "bad-password-block");
+    }
+}
+
+TEST_F(SimSmoke, ResetSilencesForAWhileAndFactoryResetRestoresThePassword)
+{
+    Simulator sim("127.0.0.5");
+    ASSERT_TRUE(sim.start({"--mac", kMac5, "--password", "pw", "--factory-password", "factory",
+                           "--command-port", "9100", "--reset-silence-ms", "1500"}))
+        << sim.log();
+    UdpPeer peer;
+    ASSERT_TRUE(peer.open("127.0.0.1"));
+
+    Bytes reset = signedRequest(0x80, 0x0B, {}, mac5(), "pw", 0x0B0B);
+    std::vector<Arrival> echo = exchange(peer, "127.0.0.5", 9100, reset, kReplyMs, 1);
+    ASSERT_EQ(echo.size(), 1u);
+    EXPECT_EQ(echo[0].bytes, reset);
+    long long rebooting = nowMs();
+    EXPECT_EQ(exchange(peer, "127.0.0.5", 9100, statusRequest("pw"), 200).size(), 0u);
+    usleep(static_cast<useconds_t>(msLeft(rebooting + 1600)) * 1000);
+    EXPECT_EQ(exchange(peer, "127.0.0.5", 9100, statusRequest("pw"), kReplyMs, 1).size(), 1u);
+
+    Bytes factory = signedRequest(0x80, 0x04, {}, mac5(), "pw", 0x0404);
+    ASSERT_EQ(exchange(peer, "127.0.0.5", 9100, factory, kReplyMs, 1).size(), 1u);
+    EXPECT_EQ(exchange(peer, "127.0.0.5", 9100, statusRequest("pw"), kSilenceMs).size(), 0u);
+    EXPECT_EQ(exchange(peer, "127.0.0.5", 9100, statusRequest("factory"), kReplyMs, 1).size(), 1u);
+    EXPECT_EQ(sim.stateValue("count.reset"), "1");
+    EXPECT_EQ(sim.stateValue("count.factory_reset"), "1");
+}
+
+TEST_F(SimSmoke, FaultModesShapeTheReplies)
+{
+    using Check = std::function<void(const std::vector<Arrival>&)>;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool probe;       // the request: the probe, else the signed status command
+        size_t datagrams; // how many come back
+        Check check;
+    };
+    auto one = [](size_t length) {
+        return [length](const std::vector<Arrival>& got) {
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0].bytes.size(), length);
+        };
+    };
+    auto none = [](const std::vector<Arrival>& got) { EXPECT_EQ(got.size(), 0u); };
+    const std::vector<Case> cases = {
+        {"no fault", {}, false, 1, one(94)},
+        {"silent", {"--silent"}, false, 0, none},
+        {"late", {"--delay-ms", "500"}, false, 1,
+         [](const std::vector<Arrival>& got) {
+             ASSERT_EQ(got.size(), 1u);
+             EXPECT_GE(got[0].afterMs, 450);
+         }},
+        {"short", {"--trim", "1"}, false, 1, one(93)},
+        {"oversized", {"--pad", "1"}, false, 1, one(95)},
+        {"wrong command word", {"--wrong-word"}, false, 1,
+         [](const std::vector<Arrival>& got) {
+             ASSERT_EQ(got.size(), 1u);
+             EXPECT_NE(got[0].bytes[1], 0x02);
+         }},
+        {"refused command", {"--refuse", "status"}, false, 0, none},
+        {"refused other command", {"--refuse", "2"}, true, 1, one(40)},
+        {"another address and port", {"--reply-from", "127.0.0.9:9555"}, false, 1,
+         [](const std::vector<Arrival>& got) {
+             ASSERT_EQ(got.size(), 1u);
+             EXPECT_EQ(got[0].from, "127.0.0.9");
+             EXPECT_EQ(got[0].port, 9555);
+         }},
+        {"flood before the reply", {"--flood", "3"}, false, 4,
+         [](const std::vector<Arrival>& got) {
+             ASSERT_EQ(got.size(), 4u);
+             for (size_t i = 0; i < 3; ++i) EXPECT_NE(got[i].bytes[0], 0x80) << i;
+             EXPECT_EQ(got[3].bytes.size(), 94u);
+         }},
+        {"faults on the probe only", {"--silent", "--fault-scope", "probe"}, false, 1, one(94)},
+        {"wrong MAC in the probe reply", {"--wrong-mac"}, true, 1,
+         [](const std::vector<Arrival>& got) {
+             ASSERT_EQ(got.size(), 1u);
+             DiscoveryReplyFields f;
+             ASSERT_TRUE(decodeDiscoveryReply(got[0].bytes, f));
+             EXPECT_NE(f.mac, mac5());
+             EXPECT_EQ(Bytes(f.mac.begin(), f.mac.begin() + 3), Bytes({0x02, 0x48, 0x17}));
+             EXPECT_EQ(f.deviceCode, 0x0011);
+         }},
+        {"wrong code in the probe reply", {"--wrong-code"}, true, 1,
+         [](const std::vector<Arrival>& got) {
+             ASSERT_EQ(got.size(), 1u);
+             DiscoveryReplyFields f;
+             ASSERT_TRUE(decodeDiscoveryReply(got[0].bytes, f));
+             EXPECT_EQ(f.mac, mac5());
+             EXPECT_NE(f.deviceCode, 0x0011);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulator sim("127.0.0.5");
+        std::vector<std::string> args = {"--mac", kMac5, "--command-port", "9100"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ASSERT_TRUE(sim.start(args)) << sim.log();
+        UdpPeer peer;
+        ASSERT_TRUE(peer.open("127.0.0.1"));
+        Bytes request = c.probe ? discoveryRequest(0x0C0C) : statusRequest("");
+        c.check(exchange(peer, "127.0.0.5", 9100, request, c.datagrams ? kReplyMs : kSilenceMs, c.datagrams));
+    }
+}
+
+TEST_F(SimSmoke, FaultsCanHitTheFirstRepliesOnly)
+{
+    Simulator sim("127.0.0.5");
+    ASSERT_TRUE(sim.start({"--mac", kMac5, "--command-port", "9100", "--silent", "--fault-times", "2"}))
+        << sim.log();
+    UdpPeer peer;
+    ASSERT_TRUE(peer.open("127.0.0.1"));
+    EXPECT_EQ(exchange(peer, "127.0.0.5", 9100, statusRequest(""), kSilenceMs).size(), 0u);
+    EXPECT_EQ(exchange(peer, "127.0.0.5", 9100, statusRequest(""), kSilenceMs).size(), 0u);
+    EXPECT_EQ(exchange(peer, "127.0.0.5", 9100, statusRequest(""), kReplyMs, 1).size(), 1u);
+    std::vector<RecordedDatagram> got = sim.datagrams();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].verdict, "silent");
+    EXPECT_EQ(got[2].verdict, "ok");
 }

@@ -16,8 +16,8 @@ GROUP_CAM = 0x00
 # Built-in transfer key and addend: the same defaults as the program's
 # (SatLinkLib/core/Settings.cpp); RXMT_TRANSFER_KEY / RXMT_TRANSFER_ADDEND
 # in the environment replace them, exactly as for the program.
-DEFAULT_TRANSFER_KEY_HEX = "52584d542d5472616e736665724b6579"
-DEFAULT_TRANSFER_ADDEND_HEX = "9e3779b9"
+DEFAULT_TRANSFER_KEY_HEX = "c4a1f09e5b7d2368e1934f6a0bd8527c"
+DEFAULT_TRANSFER_ADDEND_HEX = "6b8f2d41"
 
 
 class SimError(Exception):

@@ -289,6 +289,12 @@ Simulator::~Simulator()
         removeFolder(m_folder);
 }
 
+void Simulator::setEnvironment(const std::vector<std::string>& env, const std::vector<std::string>& unset)
+{
+    m_env = env;
+    m_unsetEnv = unset;
+}
+
 bool Simulator::start(const std::vector<std::string>& args, int readyTimeoutMs)
 {
     return launch(args, readyTimeoutMs);
@@ -311,7 +317,7 @@ bool Simulator::startWithConfig(const std::string& configJson, const std::vector
 bool Simulator::launch(const std::vector<std::string>& args, int readyTimeoutMs)
 {
     if (m_folder.empty() || m_pid > 0) return false;
-    std::vector<std::string> argv = {"python3", simScript(), "--address", m_address, "--record", recordPath(),
+    std::vector<std::string> argv = {"python3", "-S", simScript(), "--address", m_address, "--record", recordPath(),
                                      "--state-out", statePath(), "--lifetime-s",
                                      std::to_string(kLifetimeSeconds)};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -323,7 +329,7 @@ bool Simulator::launch(const std::vector<std::string>& args, int readyTimeoutMs)
         return false;
     }
     int errFd = ::open((m_folder + "/stderr.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    m_pid = spawn(argv, childEnvironment({}, {}), in.fd[0], out.fd[1], errFd);
+    m_pid = spawn(argv, childEnvironment(m_env, m_unsetEnv), in.fd[0], out.fd[1], errFd);
     if (errFd >= 0) close(errFd);
     close(in.fd[0]);
     close(out.fd[1]);

@@ -39,7 +39,7 @@ struct RecordedDatagram {
 };
 
 // One simulated receiver. start() runs
-//   python3 rxsim.py --address A --record R --state-out S --lifetime-s L ARGS...
+//   python3 -S rxsim.py --address A --record R --state-out S --lifetime-s L ARGS...
 // and waits for its READY line; the destructor stops it. Options and the
 // JSON configuration format are described in rxsim.py (--help).
 class Simulator {
@@ -49,11 +49,15 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    bool start(const std::vector<std::string>& args = {}, int readyTimeoutMs = 10000);
+    // Environment of the simulator started next: "NAME=VALUE" entries added
+    // or replaced, names removed (RXMT_TRANSFER_KEY, RXMT_TRANSFER_ADDEND).
+    void setEnvironment(const std::vector<std::string>& env, const std::vector<std::string>& unset = {});
+
+    bool start(const std::vector<std::string>& args = {}, int readyTimeoutMs = 30000);
     // Writes configJson to a file of the simulator's folder and starts with
     // --config FILE followed by args.
     bool startWithConfig(const std::string& configJson, const std::vector<std::string>& args = {},
-                         int readyTimeoutMs = 10000);
+                         int readyTimeoutMs = 30000);
     // Ends the simulator (end of input, then SIGTERM, then SIGKILL); true when
     // it ended by itself with status 0.
     bool stop(int timeoutMs = 5000);
@@ -83,6 +87,8 @@ private:
 
     std::string m_address;
     std::string m_folder;
+    std::vector<std::string> m_env;
+    std::vector<std::string> m_unsetEnv;
     pid_t m_pid = -1;
     int m_stdin = -1;
     int m_stdout = -1;
