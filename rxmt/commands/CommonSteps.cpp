@@ -114,3 +114,9 @@ bool WriteStep::commit()
         m_receiver.cancel();
     return ok;
 }
+
+bool writeStep(Receiver& receiver, ReceiverParameter p, const std::string& text)
+{
+    WriteStep step(receiver);
+    return step.set(p, text).commit();
+}

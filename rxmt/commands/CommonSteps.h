@@ -80,4 +80,7 @@ private:
     bool m_done = false;
 };
 
+// The write step with one value: set(p, text), then commit().
+bool writeStep(Receiver& receiver, ReceiverParameter p, const std::string& text);
+
 #endif

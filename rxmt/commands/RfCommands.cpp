@@ -1,0 +1,215 @@
+#include "commands/RfCommands.h"
+
+#include <cstdio>
+
+#include "commands/CommandText.h"
+#include "commands/CommonSteps.h"
+#include "core/Receiver.h"
+
+namespace {
+
+// One accepted word and the values it writes (a second parameter only for
+// the voltage range).
+struct WordChoice {
+    const char* word;
+    const char* first;
+    const char* second;
+};
+
+const WordChoice kVoltageRanges[] = {
+    {"11-15v", "0", "1"},
+    {"13-18v", "0", "0"},
+    {"21v", "1", "0"},
+};
+const WordChoice kToneFrequencies[] = {
+    {"22KHz", "0", nullptr},
+    {"44KHz", "1", nullptr},
+};
+const WordChoice kPolarizations[] = {
+    {"vertical", "0", nullptr},
+    {"right", "0", nullptr},
+    {"horizontal", "1", nullptr},
+    {"left", "1", nullptr},
+};
+
+template <size_t N>
+const WordChoice* choose(const WordChoice (&choices)[N], const char* word)
+{
+    for (const WordChoice& c : choices)
+        if (acceptedWord(word, c.word))
+            return &c;
+    return nullptr;
+}
+
+// The LNB pattern of a bool switch: checks, one write, one message.
+int lnbSwitch(ReceiverParameter parameter, bool on, const char* success, const char* failure)
+{
+    Receiver* rx = commonChecks();
+    if (rx == nullptr)
+        return -1;
+    if (!writeStep(*rx, parameter, on ? "1" : "0")) {
+        std::printf("%s", failure);
+        return -1;
+    }
+    std::printf(success, on ? "on" : "off");
+    return 0;
+}
+
+}  // namespace
+
+std::string defaultFloatText(float value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+    return buffer;
+}
+
+int sym_command(float rate)
+{
+    Receiver* rx = commonChecks();
+    if (rx == nullptr)
+        return -1;
+    refreshStatus(*rx);
+    const bool hasAuto = rx->hasParameter(AUTO_SYMBOL_RATE);
+    const double wide = rate;
+    if (!(rate == 0 && hasAuto) && !(wide >= 0.128 && wide <= 45.0)) {
+        std::printf("\nInvalid symbol rate specified.  Valid range is 0.128 to 45.0 MSPS.\n");
+        return -1;
+    }
+    WriteStep step(*rx);
+    float kilosymbols = 0;
+    if (rate > 0) {
+        kilosymbols = static_cast<float>(wide * 1000.0);
+        if (hasAuto)
+            step.setUntested(AUTO_SYMBOL_RATE, "0");
+    } else {
+        step.setUntested(AUTO_SYMBOL_RATE, "1");
+    }
+    if (!step.set(SYMBOL_RATE, defaultFloatText(kilosymbols)).commit()) {
+        std::printf("\nSymbol rate configuration failed.\n");
+        return -1;
+    }
+    refreshStatus(*rx);
+    std::printf("\nSymbol rate set.\n");
+    return 0;
+}
+
+int rfreq_command(float frequency)
+{
+    Receiver* rx = commonChecks();
+    if (rx == nullptr)
+        return -1;
+    refreshStatus(*rx);
+    if (!(frequency >= 950 && frequency <= 2150)) {
+        std::printf("\nInvalid frequency specified.  Valid range is 950 to 2150 MHz.\n");
+        return -1;
+    }
+    if (!writeStep(*rx, LBAND_FREQUENCY, defaultFloatText(frequency))) {
+        std::printf("\nReceive frequency configuration failed.\n");
+        return -1;
+    }
+    refreshStatus(*rx);
+    std::printf("\nReceive frequency set.\n");
+    return 0;
+}
+
+int lnbvoltage_command(const char* word)
+{
+    Receiver* rx = commonChecks();
+    if (rx == nullptr)
+        return -1;
+    const WordChoice* choice = choose(kVoltageRanges, word);
+    if (choice == nullptr) {
+        std::printf("\nInvalid voltage range.  Must be one of: 11-15v, 13-18v or 21v\n");
+        return -1;
+    }
+    WriteStep step(*rx);
+    if (!step.set(HI_VOLTAGE_SWITCH, choice->first).set(POLARITY_SWITCHING_VOLTAGE, choice->second).commit()) {
+        std::printf("\nError changing LNB voltage range.\n");
+        return -1;
+    }
+    std::printf("\nLNB voltage range changed to %s.\n", word);
+    return 0;
+}
+
+int lnbtonefreq_command(const char* word)
+{
+    Receiver* rx = commonChecks();
+    if (rx == nullptr)
+        return -1;
+    const WordChoice* choice = choose(kToneFrequencies, word);
+    if (choice == nullptr) {
+        std::printf("\nInvalid tone frequency given.  Must be 22KHz or 44KHz.\n");
+        return -1;
+    }
+    if (!writeStep(*rx, BAND_SWITCHING_TONE_FREQUENCY, choice->first)) {
+        std::printf("\nError changing LNB tone frequency.\n");
+        return -1;
+    }
+    std::printf("\nLNB tone frequency changed to %s\n", word);
+    return 0;
+}
+
+int lnbpolarization_command(const char* word)
+{
+    Receiver* rx = commonChecks();
+    if (rx == nullptr)
+        return -1;
+    const WordChoice* choice = choose(kPolarizations, word);
+    if (choice == nullptr) {
+        std::printf("\nInvalid parameter.  Must specify one of: horizontal, vertical, left or right.\n");
+        return -1;
+    }
+    if (!writeStep(*rx, POLARITY, choice->first)) {
+        std::printf("Error changing LNB polarization.\n");
+        return -1;
+    }
+    std::printf("LNB polarization changed successfully.\n");
+    return 0;
+}
+
+int lnbpower_command(bool on)
+{
+    return lnbSwitch(LNB_POWER, on, "\nLNB powered %s.\n", "\nError changing LNB power.\n");
+}
+
+int linecompensation_command(bool on)
+{
+    return lnbSwitch(LONG_LINE_COMPENSATION_SWITCH, on, "\nLong line compensation turned %s.\n",
+                     "\nError changing long line compensation.\n");
+}
+
+int lnbtone_command(bool on)
+{
+    return lnbSwitch(BAND, on, "\nLNB tone turned %s.\n", "\nError changing LNB tone setting.\n");
+}
+
+int receivermode_command(const char* word)
+{
+    static const char kMustBeOneOf[] = "Must one of DVB-S, \nDVBS, DVB-S2, DVBS2, or AUTO.\n";
+    Receiver* rx = commonChecks(DVB_SIGNAL_TYPE_CONTROL);
+    if (rx == nullptr)
+        return -1;
+    if (word == nullptr) {
+        std::printf("\nError: Invalid receiver mode specified.  %s", kMustBeOneOf);
+        return -1;
+    }
+    const char* value = nullptr;
+    if (acceptedWord(word, "DVB-S2") || acceptedWord(word, "DVBS2"))
+        value = "2";
+    else if (acceptedWord(word, "DVB-S") || acceptedWord(word, "DVBS"))
+        value = "1";
+    else if (acceptedWord(word, "AUTO") && rx->hasParameter(AUTO_DVBS_TYPE))
+        value = "0";
+    if (value == nullptr) {
+        std::printf("\nError: Invalid receiver mode specified.  %s",
+                    acceptedWord(word, "AUTO") ? "AUTO not supported on this model.\n" : kMustBeOneOf);
+        return -1;
+    }
+    if (!writeStep(*rx, DVB_SIGNAL_TYPE_CONTROL, value)) {
+        std::printf("\nError changing receiver mode.\n");
+        return -1;
+    }
+    std::printf("Receiver mode changed successfully.\n");
+    return 0;
+}

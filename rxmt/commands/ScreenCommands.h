@@ -1,0 +1,12 @@
+// Status screens of the current receiver on standard output. Each answers 0,
+// or -1 when the login or liveness test failed (with its message).
+#ifndef RXMT_COMMANDS_SCREENCOMMANDS_H
+#define RXMT_COMMANDS_SCREENCOMMANDS_H
+
+int showlaninterface_command();
+int showdevice_command();
+int showsatelliteinterface_command();
+int showlnb_command();
+int showtraffic_command();
+
+#endif
