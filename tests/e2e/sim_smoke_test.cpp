@@ -58,6 +58,15 @@ std::vector<Arrival> exchange(UdpPeer& peer, const std::string& address, uint16_
     return got;
 }
 
+// Starts sim with MAC kMac5 on command port 9100 and the extra options.
+::testing::AssertionResult startOnPort9100(Simulator& sim, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> args = {"--mac", kMac5, "--command-port", "9100"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (sim.start(args)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "simulator did not start: " << sim.log();
+}
+
 Bytes statusRequest(const std::string& password, uint16_t random = 0x0101)
 {
     return signedRequest(0x80, 0x02, {}, mac5(), password, random);
@@ -234,7 +243,7 @@ TEST_F(SimSmoke, BadSignaturesAreMetWithSilence)
 TEST_F(SimSmoke, RecordKeepsEveryDatagramInOrder)
 {
     Simulator sim("127.0.0.5");
-    ASSERT_TRUE(sim.start({"--mac", kMac5, "--command-port", "9100"})) << sim.log();
+    ASSERT_TRUE(startOnPort9100(sim, {}));
     UdpPeer peer;
     ASSERT_TRUE(peer.open("127.0.0.1"));
     std::vector<Bytes> sent = {Bytes{0x01}, Bytes{0x80, 0x63, 0, 0}, Bytes(1500, 0xAB),
@@ -285,6 +294,19 @@ TEST_F(SimSmoke, OtherFamiliesAnswerTheGenericPollAndBroadcastTheirStatus)
     // Anything but the six poll bytes is not a poll.
     ASSERT_TRUE(poller.sendTo("127.0.0.7", 8209, Bytes(poll.begin(), poll.end() - 1)));
     EXPECT_FALSE(poller.receive(reply, kSilenceMs));
+
+    // The record holds the packets sent as well, marked as such.
+    std::vector<RecordedDatagram> sent = filterDatagrams(t6.datagrams(), "status_broadcast", "sent");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_TRUE(sent[0].sent);
+    EXPECT_EQ(sent[0].local, "127.0.0.7");
+    EXPECT_EQ(sent[0].peer, "255.255.255.255");
+    EXPECT_EQ(sent[0].peerPort, 6516);
+    EXPECT_EQ(sent[0].bytes, packet);
+    std::vector<RecordedDatagram> polls = filterDatagrams(t6.datagrams(), "poll");
+    ASSERT_EQ(polls.size(), 2u);
+    EXPECT_FALSE(polls[0].sent);
+    EXPECT_EQ(polls[1].verdict, "bad-request");
 }
 
 TEST_F(SimSmoke, SimulatorChecksItsVectorsAndRefusesForeignAddresses)
@@ -486,9 +508,7 @@ TEST_F(SimSmoke, FaultModesShapeTheReplies)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Simulator sim("127.0.0.5");
-        std::vector<std::string> args = {"--mac", kMac5, "--command-port", "9100"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        ASSERT_TRUE(sim.start(args)) << sim.log();
+        ASSERT_TRUE(startOnPort9100(sim, c.args));
         UdpPeer peer;
         ASSERT_TRUE(peer.open("127.0.0.1"));
         Bytes request = c.probe ? discoveryRequest(0x0C0C) : statusRequest("");
@@ -499,8 +519,7 @@ TEST_F(SimSmoke, FaultModesShapeTheReplies)
 TEST_F(SimSmoke, FaultsCanHitTheFirstRepliesOnly)
 {
     Simulator sim("127.0.0.5");
-    ASSERT_TRUE(sim.start({"--mac", kMac5, "--command-port", "9100", "--silent", "--fault-times", "2"}))
-        << sim.log();
+    ASSERT_TRUE(startOnPort9100(sim, {"--silent", "--fault-times", "2"}));
     UdpPeer peer;
     ASSERT_TRUE(peer.open("127.0.0.1"));
     EXPECT_EQ(exchange(peer, "127.0.0.5", 9100, statusRequest(""), kSilenceMs).size(), 0u);
@@ -510,4 +529,230 @@ TEST_F(SimSmoke, FaultsCanHitTheFirstRepliesOnly)
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].verdict, "silent");
     EXPECT_EQ(got[2].verdict, "ok");
+}
+
+namespace {
+
+// A signed request whose reply is expected; fails the test when none comes.
+Bytes ask(UdpPeer& peer, const std::string& address, uint16_t port, const Bytes& request)
+{
+    std::vector<Arrival> got = exchange(peer, address, port, request, kReplyMs, 1);
+    EXPECT_EQ(got.size(), 1u) << "no reply to " << toHex(Bytes(request.begin(), request.begin() + 2));
+    return got.empty() ? Bytes() : got[0].bytes;
+}
+
+Bytes readRequest(uint8_t command, const std::string& password = "")
+{
+    return signedRequest(0x80, command, {}, mac5(), password, 0x2222);
+}
+
+void putAddress(Bytes& b, size_t off, uint8_t a, uint8_t b1, uint8_t c, uint8_t d)
+{
+    b[off] = a;
+    b[off + 1] = b1;
+    b[off + 2] = c;
+    b[off + 3] = d;
+}
+
+}  // namespace
+
+TEST_F(SimSmoke, RfSettingsAreKeptAndReadBack)
+{
+    Simulator sim("127.0.0.5");
+    ASSERT_TRUE(startOnPort9100(sim, {"--model", "T8VS2"}));
+    UdpPeer peer;
+    ASSERT_TRUE(peer.open("127.0.0.1"));
+
+    // Payload of the RF message: bytes 2 to 19.
+    Bytes rf(18, 0);
+    putU16be(rf.data() + 0, 27500);
+    putU16be(rf.data() + 2, 12346);
+    rf[4] = 0x45;  // LNB power, band, tone
+    rf[5] = 0x0D;  // auto symbol rate, signal type code 2, ISI
+    putU16be(rf.data() + 6, 0xD698);  // -10600: carrier below the LO
+    putU16be(rf.data() + 8, 3);
+    putU16be(rf.data() + 10, 0xFFFF);
+    putU16be(rf.data() + 12, 300);
+    putU16be(rf.data() + 14, 255);
+    putU16be(rf.data() + 16, 5);
+    Bytes message = signedRequest(0x80, 0x00, rf, mac5(), "", 0x3333);
+    ASSERT_EQ(message.size(), 42u);
+    EXPECT_EQ(ask(peer, "127.0.0.5", 9100, message), message);
+
+    Bytes reply = ask(peer, "127.0.0.5", 9100, readRequest(0x0D));
+    ASSERT_EQ(reply.size(), 20u);
+    EXPECT_EQ(reply[0], 0x80);
+    EXPECT_EQ(reply[1], 0x0D);
+    EXPECT_EQ(Bytes(reply.begin() + 2, reply.end()), rf);
+
+    std::map<std::string, std::string> state = sim.state();
+    EXPECT_EQ(state["rf.symbol_rate"], "27500");
+    EXPECT_EQ(state["rf.lband_tenths"], "12346");
+    EXPECT_EQ(state["rf.lo"], "-10600");
+    EXPECT_EQ(state["rf.gold_code"], "262143");
+    EXPECT_EQ(state["rf.signal_type_code"], "2");
+    EXPECT_EQ(state["rf.band_switching_tone"], "1");
+    EXPECT_EQ(state["rf.polarity"], "0");
+}
+
+TEST_F(SimSmoke, NetworkSettingsMoveTheReceiver)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool moves;
+    };
+    const std::vector<Case> cases = {{"moves", {}, true}, {"stays when told to", {"--no-network-move"}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulator sim("127.0.0.5");
+        ASSERT_TRUE(startOnPort9100(sim, c.args));
+        UdpPeer peer;
+        ASSERT_TRUE(peer.open("127.0.0.1"));
+
+        Bytes net(16, 0);
+        putAddress(net, 0, 127, 0, 0, 8);
+        putAddress(net, 4, 255, 255, 255, 0);
+        putAddress(net, 8, 127, 0, 0, 254);
+        putU16be(net.data() + 12, 9300);
+        putU16be(net.data() + 14, 0x0006);  // IGMP and DHCP
+        Bytes message = signedRequest(0x80, 0x01, net, mac5(), "", 0x4444);
+        ASSERT_EQ(message.size(), 40u);
+        std::vector<Arrival> echo = exchange(peer, "127.0.0.5", 9100, message, kReplyMs, 1);
+        ASSERT_EQ(echo.size(), 1u);
+        EXPECT_EQ(echo[0].from, "127.0.0.5");  // the echo comes from where the request went
+        EXPECT_EQ(echo[0].port, 9100);
+
+        const std::string here = c.moves ? "127.0.0.8" : "127.0.0.5";
+        const std::string gone = c.moves ? "127.0.0.5" : "127.0.0.8";
+        const uint16_t port = c.moves ? 9300 : 9100;
+        EXPECT_EQ(exchange(peer, gone, c.moves ? 9100 : 9300, discoveryRequest(1), kSilenceMs).size(), 0u);
+        DiscoveryReplyFields f;
+        ASSERT_TRUE(decodeDiscoveryReply(ask(peer, here, port, discoveryRequest(2)), f));
+        EXPECT_EQ(f.address, here);
+        EXPECT_EQ(f.commandPort, port);
+        EXPECT_EQ(f.netmask, "255.255.255.0");
+        EXPECT_EQ(f.gateway, "127.0.0.254");
+        ASSERT_TRUE(decodeDiscoveryReply(ask(peer, here, 8264, discoveryRequest(3)), f));
+        EXPECT_EQ(f.commandPort, port);
+
+        Bytes reply = ask(peer, here, port, readRequest(0x0E));
+        ASSERT_EQ(reply.size(), 18u);
+        EXPECT_EQ(reply[1], 0x0E);
+        EXPECT_EQ(Bytes(reply.begin() + 2, reply.begin() + 6), fromHex(c.moves ? "7f000008" : "7f000005"));
+        EXPECT_EQ(Bytes(reply.begin() + 6, reply.end() - 4), Bytes(net.begin() + 4, net.begin() + 12));
+        EXPECT_EQ(getU16be(reply.data() + 14), port);
+        EXPECT_EQ(getU16be(reply.data() + 16), 0x0006);
+        EXPECT_EQ(sim.stateValue("address"), here);
+    }
+}
+
+TEST_F(SimSmoke, VideoProgramsAndRemapRulesAreKeptAndReadBack)
+{
+    struct Case {
+        const char* model;
+        size_t remapLength;  // the model's form
+        size_t otherLength;  // the other form, not accepted
+    };
+    for (const Case& c : {Case{"T8V", 282, 442}, Case{"T8M", 442, 282}}) {
+        SCOPED_TRACE(c.model);
+        Simulator sim("127.0.0.5");
+        ASSERT_TRUE(startOnPort9100(sim, {"--model", c.model}));
+        UdpPeer peer;
+        ASSERT_TRUE(peer.open("127.0.0.1"));
+
+        Bytes programs(488, 0);
+        putU16be(programs.data() + 0, 3);
+        putAddress(programs, 2, 127, 0, 0, 200);
+        putU16be(programs.data() + 6, 5000);
+        size_t e = 8 + 30 * 15;  // the last entry
+        putU16be(programs.data() + e, 130);
+        putU16be(programs.data() + e + 2, 0x00A0);
+        putU16be(programs.data() + e + 4, 1234);
+        putU16be(programs.data() + e + 28, 8190);
+        Bytes message = signedRequest(0x80, 0x06, programs, mac5(), "", 0x5555);
+        ASSERT_EQ(message.size(), 512u);
+        EXPECT_EQ(ask(peer, "127.0.0.5", 9100, message), message);
+        Bytes reply = ask(peer, "127.0.0.5", 9100, readRequest(0x07));
+        ASSERT_EQ(reply.size(), 490u);
+        EXPECT_EQ(Bytes(reply.begin() + 2, reply.end()), programs);
+        EXPECT_EQ(sim.stateValue("vprogram.programs.15.number"), "1234");
+        EXPECT_EQ(sim.stateValue("vprogram.programs.15.pids.7"), "8190");
+
+        Bytes rules(c.remapLength - 24, 0);
+        putU16be(rules.data(), 2);
+        putU16be(rules.data() + 2, 1);  // rule 0: Normal
+        putAddress(rules, 6, 239, 1, 2, 3);
+        Bytes wrongForm = signedRequest(0x80, 0x09, Bytes(c.otherLength - 24, 0), mac5(), "", 0x6666);
+        EXPECT_EQ(exchange(peer, "127.0.0.5", 9100, wrongForm, kSilenceMs).size(), 0u);
+        message = signedRequest(0x80, 0x09, rules, mac5(), "", 0x6666);
+        EXPECT_EQ(ask(peer, "127.0.0.5", 9100, message), message);
+        reply = ask(peer, "127.0.0.5", 9100, readRequest(0x0A));
+        ASSERT_EQ(reply.size(), c.remapLength - 22);
+        EXPECT_EQ(Bytes(reply.begin() + 2, reply.end()), rules);
+        EXPECT_EQ(sim.stateValue("remap.rules.0.original"), "239.1.2.3");
+        EXPECT_EQ(sim.stateValue("remap.enable"), "2");
+    }
+}
+
+TEST_F(SimSmoke, StreamInformationAndProgramNamesComeFromTheConfiguration)
+{
+    Simulator sim("127.0.0.5");
+    const std::string config = R"({
+      "mac": "02-48-17-a5-00-05", "command_port": 9100, "model": "T8VCA",
+      "rf": {"symbol_rate": 30000, "lband_mhz": 1234.5},
+      "stream_info": {"101": {"scrambled": 1, "pmt_pid": 4096, "data_pid": 512, "pcr_pid": 513,
+                              "audio": [{"pid": 514, "lang": "eng", "type": 3}],
+                              "teletext_pid": 515, "teletext_lang": "de"}},
+      "sdt": {"sections": [[{"id": 101, "type": 1, "provider": "Prov", "name": "One", "free_ca": 1}],
+                           [{"id": 7, "type": 2, "provider": "P2", "name": "Two"}]]}
+    })";
+    ASSERT_TRUE(sim.startWithConfig(config)) << sim.log();
+    UdpPeer peer;
+    ASSERT_TRUE(peer.open("127.0.0.1"));
+
+    Bytes rf = ask(peer, "127.0.0.5", 9100, readRequest(0x0D));
+    ASSERT_EQ(rf.size(), 20u);
+    EXPECT_EQ(getU16be(rf.data() + 2), 30000);
+    EXPECT_EQ(getU16be(rf.data() + 4), 12345);
+
+    Bytes which(4, 0);
+    putU16be(which.data(), 130);
+    putU16be(which.data() + 2, 101);
+    Bytes info = ask(peer, "127.0.0.5", 9100, signedRequest(0x80, 0x05, which, mac5(), "", 0x7777));
+    ASSERT_EQ(info.size(), 217u);
+    EXPECT_EQ(getU16be(info.data() + 6), 1);
+    EXPECT_EQ(getU16be(info.data() + 10), 4096);
+    EXPECT_EQ(getU16be(info.data() + 16), 512);
+    EXPECT_EQ(getU16be(info.data() + 20), 514);
+    EXPECT_EQ(std::string(info.begin() + 84, info.begin() + 87), "eng");
+    EXPECT_EQ(info[87], 3);
+    EXPECT_EQ(getU16be(info.data() + 212), 515);
+    EXPECT_EQ(std::string(info.begin() + 214, info.begin() + 217), std::string("de\0", 3));
+
+    for (uint16_t section = 0; section < 2; ++section) {
+        SCOPED_TRACE(section);
+        Bytes wanted(4, 0);
+        putU16be(wanted.data(), 0x0042);
+        putU16be(wanted.data() + 2, section);
+        Bytes sdt = ask(peer, "127.0.0.5", 9100, signedRequest(0x80, 0x08, wanted, mac5(), "", 0x8888));
+        ASSERT_EQ(sdt.size(), 1048u);
+        EXPECT_EQ(getU16be(sdt.data() + 12), section);
+        EXPECT_EQ(getU16be(sdt.data() + 14), 1);
+        const uint8_t* sec = sdt.data() + 16;
+        EXPECT_EQ(sec[0], 0x42);
+        size_t size = getU16be(sdt.data() + 10);
+        EXPECT_EQ(size, 3u + (((sec[1] & 0x0F) << 8) | sec[2]));
+        EXPECT_EQ(sec[6], section);
+        // The one service of the section, read from byte 27.
+        const uint8_t* svc = sdt.data() + 27;
+        EXPECT_EQ(getU16be(svc), section == 0 ? 101 : 7);
+        EXPECT_EQ((svc[3] >> 4) & 1, section == 0 ? 1 : 0);
+        size_t loop = ((svc[3] & 0x0F) << 8) | svc[4];
+        EXPECT_EQ(size, 15u + 5u + loop);
+        EXPECT_EQ(svc[5], 0x48);
+        const std::string provider = section == 0 ? "Prov" : "P2";
+        EXPECT_EQ(svc[8], provider.size());
+        EXPECT_EQ(std::string(svc + 9, svc + 9 + provider.size()), provider);
+    }
 }

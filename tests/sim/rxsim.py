@@ -25,7 +25,9 @@ given with --config holds the same keys (underscores instead of dashes) plus
 the structured tables (status, rf, vprogram, remap, stream_info, sdt).
 
 The process prints READY on standard output once every socket is bound, and
-ends on SIGTERM, SIGINT, end of standard input, or when its lifetime runs out.
+ends on SIGTERM, SIGINT, SIGHUP or end of standard input (status 0), or when
+its lifetime runs out (status 3); a configuration error gives status 1.
+README.md in this folder lists the options, keys, faults and file formats.
 It refuses to run outside a private network namespace (one with no interface
 but lo) unless --host-netns is given, which also turns every broadcast off.
 """
@@ -366,12 +368,14 @@ class Simulator:
         self.counts = {}
         self.silent_until = 0.0
         self.current_faulted = False
+        self.outbox = []
 
         self.sel = selectors.DefaultSelector()
         self.socks = {}
         self.queue = []
         self.seq = 0
         self.stop = False
+        self.expired = False
         self.start_time = time.monotonic()
         self.deadline = self.start_time + float(cfg["lifetime_s"])
         self.record_file = open(cfg["record"], "a") if cfg["record"] else None
@@ -452,13 +456,16 @@ class Simulator:
 
     # ---- recording and state
 
-    def record(self, role, sock_addr, peer, data, verdict):
+    def record(self, role, sock_addr, peer, data, verdict, direction="in"):
+        """One line per datagram received, and per status packet sent
+        (direction "out": local is the sender, peer the target)."""
         if self.record_file is None:
             return
         self.record_seq += 1
         line = json.dumps({
             "seq": self.record_seq,
             "time": round(time.monotonic() - self.start_time, 4),
+            "dir": direction,
             "role": role,
             "local": sock_addr[0],
             "lport": sock_addr[1],
@@ -625,8 +632,15 @@ class Simulator:
         if delay > 0:
             self.schedule(delay, send)
         else:
-            send()
+            self.outbox.append(send)
         return "ok"
+
+    def flush(self):
+        """Sends the replies held back until the request was recorded, so that
+        a test which has its reply finds the request in the record."""
+        pending, self.outbox = self.outbox, []
+        for send in pending:
+            send()
 
     def send_status_broadcast(self):
         cfg = self.cfg
@@ -638,7 +652,10 @@ class Simulator:
         packet = build_generic_status(cfg, self.mac, self.code)
         peer = (cfg["status_broadcast_target"], int_value(cfg["status_broadcast_port"]))
         if self.gate("status_broadcast") is None:
-            self.reply("status_broadcast", sock, peer, packet)
+            self.reply("status_broadcast", sock, peer, packet,
+                       after=lambda: self.record("status_broadcast", sock.getsockname(), peer, packet, "sent",
+                                                 "out"))
+            self.flush()
         self.schedule(int_value(cfg["status_broadcast_interval_ms"]) / 1000.0, self.send_status_broadcast)
 
     # ---- receiving
@@ -679,6 +696,7 @@ class Simulator:
         else:
             verdict = "ignored"
         self.record(role, local, peer, data, verdict)
+        self.flush()
 
     def count(self, service):
         self.counts[service] = self.counts.get(service, 0) + 1
@@ -893,6 +911,7 @@ class Simulator:
             now = time.monotonic()
             if now >= self.deadline:
                 print("rxsim: lifetime over", file=sys.stderr)
+                self.expired = True
                 break
             timeout = self.deadline - now
             if self.queue:
@@ -929,7 +948,7 @@ def main(argv):
         sim = Simulator(cfg)
         sim.start()
         sim.run()
-        return 0
+        return 3 if sim.expired else 0
     except SimError as e:
         print("rxsim: %s" % e, file=sys.stderr)
         return 1

@@ -551,7 +551,9 @@ def build_sdt_reply(sdt, wanted):
         16     the section itself: table id 0x42, section length, transport
                stream id, version, section number, last section number,
                original network id, a reserved byte (11 bytes), the service
-               loop from byte 27, CRC-32"""
+               loop from byte 27, CRC-32
+    Faults: "empty" answers with no section (size 0); "wrong_section" labels
+    the section sent with that number instead of the wanted one."""
     loops = sdt_sections(sdt)
     number = wanted
     if sdt.get("wrong_section") is not None:
@@ -560,10 +562,10 @@ def build_sdt_reply(sdt, wanted):
     r[0], r[1] = GROUP_CONFIG, 8
     put_u16(r, 2, 0x42)
     put_u16(r, 4, wanted)
-    if sdt.get("empty") or number >= len(loops):
+    if sdt.get("empty") or wanted >= len(loops):
         return r
     last = int_value(sdt["last_section"]) if sdt.get("last_section") is not None else len(loops) - 1
-    loop = loops[number][:SDT_LOOP_MAX]
+    loop = loops[wanted][:SDT_LOOP_MAX]
     section_length = 8 + len(loop) + 4
     sec = bytearray([0x42, 0xF0 | ((section_length >> 8) & 0x0F), section_length & 0xFF])
     sec += struct.pack(">H", int_value(sdt.get("tsid", 1)))

@@ -419,6 +419,7 @@ std::vector<RecordedDatagram> Simulator::datagrams() const
         RecordedDatagram d;
         d.seq = toInt(f, "seq");
         d.time = std::atof(toText(f, "time").c_str());
+        d.sent = toText(f, "dir") == "out";
         d.role = toText(f, "role");
         d.local = toText(f, "local");
         d.localPort = toInt(f, "lport");

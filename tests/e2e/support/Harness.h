@@ -25,16 +25,18 @@ std::string sourceDir();
 // interface but lo. Tests that broadcast check it first.
 bool inPrivateNamespace();
 
-// One datagram that a simulator received (one line of its record file).
+// One datagram that a simulator received, or a status packet it sent (one
+// line of its record file).
 struct RecordedDatagram {
     int seq = 0;
     double time = 0;        // seconds since the simulator started
-    std::string role;       // query, broadcast, broadcast_rx, poll, command
-    std::string local;      // address the datagram came to
+    bool sent = false;      // a status packet the simulator sent
+    std::string role;       // query, broadcast, broadcast_rx, poll, command, status_broadcast
+    std::string local;      // address the datagram came to (sent: its source)
     int localPort = 0;
-    std::string peer;       // sender
+    std::string peer;       // sender (sent: the target)
     int peerPort = 0;
-    std::string verdict;    // ok, bad-signature, bad-length, refused, silent, ...
+    std::string verdict;    // ok, bad-signature, bad-length, refused, silent, sent, ...
     Bytes bytes;
 };
 
