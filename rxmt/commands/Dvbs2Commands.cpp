@@ -71,6 +71,38 @@ int writeOne(Receiver& rx, ReceiverParameter parameter, const std::string& value
     return -1;
 }
 
+// A command that writes one number from 0 to `maximum`, with its messages.
+struct NumberCommand {
+    ReceiverParameter parameter;
+    int maximum;
+    const char* invalid;
+    const char* failure;
+    const char* success;
+};
+
+const NumberCommand kGoldCodeCommand = {
+    GOLD_CODE, kMaxGoldCode, "\nInvalid gold code specified.  Must be between 0 and 262141.\n",
+    "\n\aError changing modulator gold code.\n", "\nModulator gold code changed successfully.\n"};
+const NumberCommand kInputStreamCommand = {
+    INPUT_STREAM_IDENTIFIER, kMaxInputStreamId,
+    "\nInvalid Input Stream Identifier specified.  Must be between 0 and 255.\n",
+    "\n\aError changing Input Stream Identifier.\n", "\nInput Stream Identifier changed successfully.\n"};
+
+int numberCommand(const NumberCommand& command, int value)
+{
+    Receiver* rx = commonChecks(command.parameter);
+    if (rx == nullptr)
+        return -1;
+    if (value < 0 || value > command.maximum) {
+        std::printf("%s", command.invalid);
+        return -1;
+    }
+    if (writeOne(*rx, command.parameter, std::to_string(value), command.failure) != 0)
+        return -1;
+    std::printf("%s", command.success);
+    return 0;
+}
+
 }  // namespace
 
 int modcodCode(const char* key)
@@ -83,17 +115,7 @@ int modcodCode(const char* key)
 
 int setGoldCode_command(int code)
 {
-    Receiver* rx = commonChecks(GOLD_CODE);
-    if (rx == nullptr)
-        return -1;
-    if (code < 0 || code > kMaxGoldCode) {
-        std::printf("\nInvalid gold code specified.  Must be between 0 and 262141.\n");
-        return -1;
-    }
-    if (writeOne(*rx, GOLD_CODE, std::to_string(code), "\n\aError changing modulator gold code.\n") != 0)
-        return -1;
-    std::printf("\nModulator gold code changed successfully.\n");
-    return 0;
+    return numberCommand(kGoldCodeCommand, code);
 }
 
 int isi_command(bool on)
@@ -113,18 +135,7 @@ int isi_command(bool on)
 
 int setISI_command(int isi)
 {
-    Receiver* rx = commonChecks(INPUT_STREAM_IDENTIFIER);
-    if (rx == nullptr)
-        return -1;
-    if (isi < 0 || isi > kMaxInputStreamId) {
-        std::printf("\nInvalid Input Stream Identifier specified.  Must be between 0 and 255.\n");
-        return -1;
-    }
-    if (writeOne(*rx, INPUT_STREAM_IDENTIFIER, std::to_string(isi), "\n\aError changing Input Stream Identifier.\n") !=
-        0)
-        return -1;
-    std::printf("\nInput Stream Identifier changed successfully.\n");
-    return 0;
+    return numberCommand(kInputStreamCommand, isi);
 }
 
 int modcod_command(const char* text)

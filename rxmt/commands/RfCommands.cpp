@@ -8,8 +8,8 @@
 
 namespace {
 
-// One accepted word and the values it writes (a second parameter only for
-// the voltage range).
+// One accepted word and the values it writes (a second value only for the
+// voltage range).
 struct WordChoice {
     const char* word;
     const char* first;
@@ -32,13 +32,55 @@ const WordChoice kPolarizations[] = {
     {"left", "1", nullptr},
 };
 
-template <size_t N>
-const WordChoice* choose(const WordChoice (&choices)[N], const char* word)
+// An LNB command that takes a word: its accepted words (compared in order),
+// the parameters they write and its messages. The success format may hold
+// one %s, the word as the user typed it.
+struct WordCommand {
+    const WordChoice* choices;
+    size_t count;
+    ReceiverParameter first;
+    ReceiverParameter second;  // ALL_PARAMETERS: none
+    const char* invalid;
+    const char* failure;
+    const char* success;
+};
+
+const WordCommand kVoltageCommand = {
+    kVoltageRanges, sizeof kVoltageRanges / sizeof kVoltageRanges[0], HI_VOLTAGE_SWITCH, POLARITY_SWITCHING_VOLTAGE,
+    "\nInvalid voltage range.  Must be one of: 11-15v, 13-18v or 21v\n", "\nError changing LNB voltage range.\n",
+    "\nLNB voltage range changed to %s.\n"};
+const WordCommand kToneFrequencyCommand = {
+    kToneFrequencies, sizeof kToneFrequencies / sizeof kToneFrequencies[0], BAND_SWITCHING_TONE_FREQUENCY,
+    ALL_PARAMETERS, "\nInvalid tone frequency given.  Must be 22KHz or 44KHz.\n",
+    "\nError changing LNB tone frequency.\n", "\nLNB tone frequency changed to %s\n"};
+const WordCommand kPolarizationCommand = {
+    kPolarizations, sizeof kPolarizations / sizeof kPolarizations[0], POLARITY, ALL_PARAMETERS,
+    "\nInvalid parameter.  Must specify one of: horizontal, vertical, left or right.\n",
+    "Error changing LNB polarization.\n", "LNB polarization changed successfully.\n"};
+
+int wordCommand(const WordCommand& command, const char* word)
 {
-    for (const WordChoice& c : choices)
-        if (acceptedWord(word, c.word))
-            return &c;
-    return nullptr;
+    Receiver* rx = commonChecks();
+    if (rx == nullptr)
+        return -1;
+    const WordChoice* choice = nullptr;
+    for (size_t i = 0; i < command.count && choice == nullptr; ++i)
+        if (acceptedWord(word, command.choices[i].word))
+            choice = &command.choices[i];
+    if (choice == nullptr) {
+        std::printf("%s", command.invalid);
+        return -1;
+    }
+    WriteStep step(*rx);
+    step.set(command.first, choice->first);
+    if (command.second != ALL_PARAMETERS)
+        step.set(command.second, choice->second);
+    if (!step.commit()) {
+        std::printf("%s", command.failure);
+        return -1;
+    }
+    std::printf(command.success, word);
+    return 0;
 }
 
 // The LNB pattern of a bool switch: checks, one write, one message.
@@ -115,57 +157,17 @@ int rfreq_command(float frequency)
 
 int lnbvoltage_command(const char* word)
 {
-    Receiver* rx = commonChecks();
-    if (rx == nullptr)
-        return -1;
-    const WordChoice* choice = choose(kVoltageRanges, word);
-    if (choice == nullptr) {
-        std::printf("\nInvalid voltage range.  Must be one of: 11-15v, 13-18v or 21v\n");
-        return -1;
-    }
-    WriteStep step(*rx);
-    if (!step.set(HI_VOLTAGE_SWITCH, choice->first).set(POLARITY_SWITCHING_VOLTAGE, choice->second).commit()) {
-        std::printf("\nError changing LNB voltage range.\n");
-        return -1;
-    }
-    std::printf("\nLNB voltage range changed to %s.\n", word);
-    return 0;
+    return wordCommand(kVoltageCommand, word);
 }
 
 int lnbtonefreq_command(const char* word)
 {
-    Receiver* rx = commonChecks();
-    if (rx == nullptr)
-        return -1;
-    const WordChoice* choice = choose(kToneFrequencies, word);
-    if (choice == nullptr) {
-        std::printf("\nInvalid tone frequency given.  Must be 22KHz or 44KHz.\n");
-        return -1;
-    }
-    if (!writeStep(*rx, BAND_SWITCHING_TONE_FREQUENCY, choice->first)) {
-        std::printf("\nError changing LNB tone frequency.\n");
-        return -1;
-    }
-    std::printf("\nLNB tone frequency changed to %s\n", word);
-    return 0;
+    return wordCommand(kToneFrequencyCommand, word);
 }
 
 int lnbpolarization_command(const char* word)
 {
-    Receiver* rx = commonChecks();
-    if (rx == nullptr)
-        return -1;
-    const WordChoice* choice = choose(kPolarizations, word);
-    if (choice == nullptr) {
-        std::printf("\nInvalid parameter.  Must specify one of: horizontal, vertical, left or right.\n");
-        return -1;
-    }
-    if (!writeStep(*rx, POLARITY, choice->first)) {
-        std::printf("Error changing LNB polarization.\n");
-        return -1;
-    }
-    std::printf("LNB polarization changed successfully.\n");
-    return 0;
+    return wordCommand(kPolarizationCommand, word);
 }
 
 int lnbpower_command(bool on)
