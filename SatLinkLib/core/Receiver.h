@@ -10,6 +10,7 @@
 #define SATLINK_CORE_RECEIVER_H
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "core/ParameterValue.h"
 #include "core/ReceiverParameter.h"
 #include "core/UdpSocket.h"
+
+class TiXmlDocument;
 
 class Receiver {
 public:
@@ -145,11 +148,50 @@ public:
     bool getConfig(int index, const unsigned char* request, unsigned char* reply, int requestLength,
                    int replyLength);
 
+    // ---- XML documents (SatLinkLib/xml) ----
+
+    // Writes the configuration file of the current values: 0 when saved,
+    // else a ConfigSaveResult code (xml/ConfigFileResult.h); a failed save
+    // leaves an existing file untouched.
+    int saveConfigToXML(const std::string& fileName);
+    // Reads a configuration file into the pending values: 0 when the whole
+    // file was read, else a ConfigLoadResult code. A failed load leaves
+    // nothing pending (every pending change is cancelled).
+    int loadConfigFromXML(const std::string& fileName, bool withNetwork);
+    // The parameter documents of the current values, each in three forms:
+    // saved under a file name (0 when saved), appended to `document`, and
+    // printed to `stream` (0 when printed).
+    int statusToXML(const std::string& fileName);
+    void statusToXML(TiXmlDocument& document);
+    int statusToXML(std::FILE* stream);
+    int definitionToXML(const std::string& fileName);
+    void definitionToXML(TiXmlDocument& document);
+    int definitionToXML(std::FILE* stream);
+    int configToXML(const std::string& fileName);
+    void configToXML(TiXmlDocument& document);
+    int configToXML(std::FILE* stream);
+    int toXML(const std::string& fileName);
+    void toXML(TiXmlDocument& document);
+    int toXML(std::FILE* stream);
+
+    // The status poll request of every family that polls on a status port:
+    // the 6 bytes "GGHHII", no terminator.
+    static constexpr int STATUS_POLL_REQUEST_LENGTH = 6;
+    static const unsigned char STATUS_POLL_REQUEST[STATUS_POLL_REQUEST_LENGTH];
+
 protected:
     // The attribute word of `p`; 0 for a code outside 0..228.
     uint16_t attributeWord(int p) const { return isParameterCode(p) ? m_attributes[p] : 0; }
     // The empty value, reset to its fresh state before it is handed out.
     ParameterValue* emptyValue();
+    // Makes `length` bytes of an accepted status packet the receiver's status
+    // packet (the rest of the buffer zeroed) and marks it for the next
+    // updateStatus.
+    void storeStatus(const unsigned char* packet, int length);
+    // pollStatus into a scratch buffer; an accepted reply is stored.
+    bool pollInto(int ms);
+    // Configuration socket `index` when it is open, else null.
+    UdpSocket* configSocket(int index);
 
     uint16_t m_attributes[MAX_RECEIVER_PARAM] = {};
     std::unique_ptr<ParameterValue> m_pendingValues[MAX_RECEIVER_PARAM];
@@ -159,6 +201,14 @@ protected:
     UdpSocket m_statusSocket;
     std::vector<UdpSocket> m_configSockets;  // empty while disconnected
     bool m_remote = false;
+    // Bytes of the accepted packet in m_statusPacket, and whether it arrived
+    // since the last updateStatus (which decodes only such a packet).
+    int m_statusLength = 0;
+    bool m_statusFresh = false;
+    // The length of the datagram that checkStatusPacket is looking at; a
+    // family's pollStatus sets it to the length of the reply it accepted.
+    // Families reject a packet shorter than their layout with it.
+    int m_receivedLength = 0;
     // CAM menu option texts (MMI_MENU_OPTIONS entries); T8 family only.
     std::unique_ptr<ParameterValue[]> m_mmiMenuOptions;
     ParameterValue m_emptyValue;

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 int64_t monotonicMs()
 {
@@ -181,5 +182,35 @@ void UdpSocket::drain()
         ssize_t n = ::recv(m_fd, scratch, sizeof scratch, MSG_DONTWAIT);
         if (n < 0 && errno != ECONNREFUSED)
             break;
+    }
+}
+
+int UdpSocket::waitReadable(UdpSocket* const* sockets, int count, int64_t deadlineMs, bool* ready)
+{
+    std::vector<struct pollfd> fds(static_cast<size_t>(count > 0 ? count : 0));
+    for (size_t i = 0; i < fds.size(); ++i) {
+        fds[i].fd = sockets[i] != nullptr ? sockets[i]->m_fd : -1;  // poll skips negative descriptors
+        fds[i].events = POLLIN;
+        fds[i].revents = 0;
+        ready[i] = false;
+    }
+    for (;;) {
+        int64_t left = deadlineMs - monotonicMs();
+        if (left < 0)
+            left = 0;
+        int r = ::poll(fds.data(), fds.size(), static_cast<int>(left > 600000 ? 600000 : left));
+        if (r < 0 && errno != EINTR)
+            return -1;
+        if (r > 0) {
+            int readable = 0;
+            for (size_t i = 0; i < fds.size(); ++i) {
+                ready[i] = fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLERR)) != 0;
+                readable += ready[i] ? 1 : 0;
+            }
+            if (readable > 0)
+                return readable;
+        }
+        if (monotonicMs() >= deadlineMs)
+            return 0;
     }
 }

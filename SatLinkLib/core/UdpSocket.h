@@ -58,6 +58,12 @@ public:
     // Drops every datagram already queued, without waiting. Bounded.
     void drain();
 
+    // Waits until at least one of the `count` sockets has a datagram or the
+    // deadline passes; closed sockets are skipped (with none open it just
+    // waits). Sets ready[i] for each readable socket and returns how many
+    // are readable: 0 on time-out, -1 on error.
+    static int waitReadable(UdpSocket* const* sockets, int count, int64_t deadlineMs, bool* ready);
+
 private:
     int m_fd = -1;
 };

@@ -1,0 +1,287 @@
+#include "core/ReceiverSearch.h"
+
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "core/ByteOrder.h"
+#include "core/Password.h"
+#include "core/Receiver.h"
+#include "core/ReceiverFactory.h"
+#include "core/ReceiverList.h"
+#include "core/SignedMessage.h"
+#include "core/UdpSocket.h"
+
+namespace {
+
+const uint16_t kAutoDetectStatusPorts[] = {6516, 8309, 8565, 8821, 9077, 9333, 13429, 17525, 17781, 18037};
+const int kAutoDetectPortCount = sizeof kAutoDetectStatusPorts / sizeof kAutoDetectStatusPorts[0];
+
+const uint32_t kBroadcastAddress = 0xFFFFFFFFu;
+const int kBufferSize = ReceiverFactory::MAX_DATAGRAM;
+
+// The state of one local search: its list, the receivers it made (by MAC
+// text and sender, so one whose model cannot keep its MAC is still known),
+// the time of the last addition and the search's hard bounds.
+class LocalSearch {
+public:
+    explicit LocalSearch(ReceiverList* list)
+        : m_list(list), m_deadline(monotonicMs() + ReceiverSearch::SEARCH_LIMIT_MS), m_lastAddition(monotonicMs())
+    {
+    }
+
+    void broadcastPhase();
+    void statusPortPhase();
+
+private:
+    // What a datagram from a receiver says about the phase.
+    enum Verdict { KEEP_LISTENING, STOP, NOTHING };
+
+    bool known(const std::string& mac, const std::string& address) const
+    {
+        return m_list->findReceiver(mac, address) != nullptr || m_made.count(std::make_pair(mac, address)) != 0;
+    }
+    bool full() const { return m_list->count() >= ReceiverSearch::MAX_RECEIVERS; }
+    bool expired() const { return monotonicMs() >= m_deadline; }
+    int64_t passDeadline() const
+    {
+        const int64_t end = monotonicMs() + ReceiverSearch::PHASE_WAIT_MS;
+        return end < m_deadline ? end : m_deadline;
+    }
+    // A receiver heard again keeps the phase going only shortly after the
+    // last new one.
+    Verdict heardAgain() const
+    {
+        return monotonicMs() < m_lastAddition + ReceiverSearch::REPEAT_WINDOW_MS ? KEEP_LISTENING : STOP;
+    }
+    // Makes and lists a receiver from a datagram; STOP when no model.
+    Verdict add(const unsigned char* datagram, int length, const std::string& mac, const std::string& address,
+                int port, bool isStatus);
+
+    ReceiverList* m_list;
+    ReceiverFactory m_factory;
+    std::set<std::pair<std::string, std::string>> m_made;
+    int64_t m_deadline;
+    int64_t m_lastAddition;
+    unsigned char m_buffer[kBufferSize + 1];
+};
+
+LocalSearch::Verdict LocalSearch::add(const unsigned char* datagram, int length, const std::string& mac,
+                                      const std::string& address, int port, bool isStatus)
+{
+    Receiver* receiver = m_factory.Create(datagram, length, address, port, isStatus);
+    if (receiver == nullptr)
+        return STOP;
+    m_list->addReceiver(receiver);
+    m_made.insert(std::make_pair(mac, address));
+    m_lastAddition = monotonicMs();
+    return KEEP_LISTENING;
+}
+
+// One discovery request broadcast to port 2048, then the replies: each new
+// receiver is listed; a reply without the maker's prefix, a reply naming no
+// model, 5 seconds of silence, or replies only from receivers already listed
+// for 3 seconds after the last new one end the phase. Datagrams that are not
+// discovery replies are dropped without extending the wait.
+void LocalSearch::broadcastPhase()
+{
+    UdpSocket socket;
+    if (!socket.open() || !socket.setReuseAddress() || !socket.setBroadcast() || !socket.bind(0, 0))
+        return;
+    uint8_t request[ReceiverSearch::DISCOVERY_REQUEST_LENGTH];
+    ReceiverSearch::buildDiscoveryRequest(request);
+    socket.sendTo(request, sizeof request, kBroadcastAddress, ReceiverSearch::BROADCAST_DISCOVERY_PORT);
+
+    int64_t deadline = passDeadline();
+    while (!expired() && !full()) {
+        std::memset(m_buffer, 0, sizeof m_buffer);
+        uint32_t from = 0;
+        const int n = socket.receiveUntil(m_buffer, kBufferSize, deadline, &from);
+        if (n <= 0)
+            return;
+        if (!ReceiverSearch::isDiscoveryReply(m_buffer, n))
+            continue;
+        const std::string mac = m_factory.MACFromDiscovery(m_buffer, n);
+        if (mac.empty())
+            return;
+        const std::string address = formatIPv4(from);
+        const Verdict verdict = known(mac, address) ? heardAgain() : add(m_buffer, n, mac, address, 0, false);
+        if (verdict != KEEP_LISTENING)
+            return;
+        deadline = passDeadline();
+    }
+}
+
+// Listens on the well-known status ports that can be bound. Each pass waits
+// up to 5 seconds for any of them and reads one datagram from each readable
+// socket; the phase goes on while some datagram of a pass added a receiver,
+// or came from one already listed within 3 seconds of the last addition.
+void LocalSearch::statusPortPhase()
+{
+    UdpSocket sockets[kAutoDetectPortCount];
+    UdpSocket* pointers[kAutoDetectPortCount];
+    for (int i = 0; i < kAutoDetectPortCount; ++i) {
+        pointers[i] = &sockets[i];
+        if (!sockets[i].open())
+            continue;
+        if (!sockets[i].setReuseAddress() || !sockets[i].bind(0, kAutoDetectStatusPorts[i]))
+            sockets[i].close();
+    }
+    m_lastAddition = monotonicMs();
+
+    bool ready[kAutoDetectPortCount];
+    while (!expired() && !full()) {
+        if (UdpSocket::waitReadable(pointers, kAutoDetectPortCount, passDeadline(), ready) <= 0)
+            return;
+        bool keepListening = false;
+        for (int i = 0; i < kAutoDetectPortCount && !full(); ++i) {
+            if (!ready[i])
+                continue;
+            std::memset(m_buffer, 0, sizeof m_buffer);
+            uint32_t from = 0;
+            const int n = sockets[i].receiveUntil(m_buffer, kBufferSize, monotonicMs(), &from);
+            if (n < ReceiverFactory::MIN_STATUS_LENGTH || n > kBufferSize)
+                continue;
+            const std::string mac = m_factory.MACFromStatus(m_buffer, n);
+            if (mac.empty())
+                continue;
+            const std::string address = formatIPv4(from);
+            const Verdict verdict =
+                known(mac, address) ? heardAgain() : add(m_buffer, n, mac, address, kAutoDetectStatusPorts[i], true);
+            if (verdict == KEEP_LISTENING)
+                keepListening = true;
+        }
+        if (!keepListening)
+            return;
+    }
+}
+
+}  // namespace
+
+bool ReceiverSearch::discoverLocal(ReceiverList* list)
+{
+    if (list == nullptr)
+        return true;
+    LocalSearch search(list);
+    search.broadcastPhase();
+    search.statusPortPhase();
+    return true;
+}
+
+namespace {
+
+// Sends `request` once and waits until `deadline` for a datagram that
+// `isReply` accepts; others are dropped. The reply's length, or -1.
+int askOnce(UdpSocket& socket, const uint8_t* request, size_t requestLength, int64_t deadline, unsigned char* buffer,
+            bool (*isReply)(const uint8_t*, int))
+{
+    socket.drain();
+    if (!socket.send(request, requestLength))
+        return -1;
+    for (;;) {
+        std::memset(buffer, 0, kBufferSize);
+        const int n = socket.receiveUntil(buffer, kBufferSize, deadline);
+        if (n < 0)
+            return -1;
+        if (isReply(buffer, n))
+            return n;
+    }
+}
+
+bool isStatusReply(const uint8_t*, int length)
+{
+    return length >= ReceiverFactory::MIN_STATUS_LENGTH && length <= kBufferSize;
+}
+
+}  // namespace
+
+// Mode 0: status poll to port 8209, then the discovery request to port 8264;
+// mode 1: only the poll; mode 2: only the discovery request. The first reply
+// ends the attempts and becomes the receiver (null when it names no model).
+Receiver* ReceiverSearch::getRemote(const std::string& address, int ms, int attempts, int mode)
+{
+    uint32_t ip = 0;
+    if (!parseIPv4(address, ip))
+        return nullptr;
+    const std::string canonical = formatIPv4(ip);
+    const bool poll = mode < 2;
+    const bool discover = mode != 1;
+    const int wait = ms > 0 ? ms : 0;
+
+    UdpSocket pollSocket;
+    UdpSocket discoverySocket;
+    if (poll && (!pollSocket.open() || !pollSocket.connect(ip, STATUS_POLL_PORT)))
+        return nullptr;
+    uint8_t request[DISCOVERY_REQUEST_LENGTH];
+    if (discover) {
+        if (!discoverySocket.open() || !discoverySocket.connect(ip, REMOTE_DISCOVERY_PORT))
+            return nullptr;
+        buildDiscoveryRequest(request);
+    }
+
+    ReceiverFactory factory;
+    unsigned char buffer[kBufferSize + 1];
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (poll) {
+            const int n = askOnce(pollSocket, Receiver::STATUS_POLL_REQUEST, Receiver::STATUS_POLL_REQUEST_LENGTH,
+                                  monotonicMs() + wait, buffer, isStatusReply);
+            if (n >= 0)
+                return factory.Create(buffer, n, canonical, 0, true);
+        }
+        if (discover) {
+            const int n = askOnce(discoverySocket, request, sizeof request, monotonicMs() + wait, buffer,
+                                  isDiscoveryReply);
+            if (n >= 0)
+                return factory.Create(buffer, n, canonical, 0, false);
+        }
+    }
+    return nullptr;
+}
+
+int ReceiverSearch::numAutoDetectPorts() { return kAutoDetectPortCount; }
+
+uint16_t ReceiverSearch::autoDetectPort(int i)
+{
+    if (i < 0 || i >= kAutoDetectPortCount)
+        return 0;
+    return kAutoDetectStatusPorts[i];
+}
+
+int ReceiverSearch::portIndex(uint16_t port)
+{
+    for (int i = 0; i < kAutoDetectPortCount; ++i) {
+        if (kAutoDetectStatusPorts[i] == port)
+            return i;
+    }
+    return -1;
+}
+
+int ReceiverSearch::GetAvailablePort(uint16_t& port)
+{
+    for (int i = 0; i < kAutoDetectPortCount; ++i) {
+        UdpSocket socket;
+        if (!socket.open())
+            return 1;
+        if (socket.bind(0, kAutoDetectStatusPorts[i])) {
+            port = kAutoDetectStatusPorts[i];
+            return 0;
+        }
+    }
+    return -1;
+}
+
+void ReceiverSearch::buildDiscoveryRequest(uint8_t* out, uint16_t random)
+{
+    out[0] = 0x80;
+    out[1] = 0x0C;
+    putU16le(out + 2, random);
+    SHA1(out + 4, out, 4);
+}
+
+void ReceiverSearch::buildDiscoveryRequest(uint8_t* out) { buildDiscoveryRequest(out, messageRandom()); }
+
+bool ReceiverSearch::isDiscoveryReply(const uint8_t* datagram, int length)
+{
+    return length >= ReceiverFactory::DISCOVERY_REPLY_LENGTH && length <= kBufferSize && datagram[0] == 0x80 &&
+           datagram[1] == 0x0C;
+}

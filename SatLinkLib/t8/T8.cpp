@@ -1,0 +1,3 @@
+#include "t8/T8.h"
+
+T8::~T8() = default;

@@ -1,0 +1,3 @@
+#include "t8/T8M.h"
+
+T8M::~T8M() = default;

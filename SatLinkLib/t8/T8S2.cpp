@@ -1,0 +1,3 @@
+#include "t8/T8S2.h"
+
+T8S2::~T8S2() = default;

@@ -1,0 +1,12 @@
+#ifndef SATLINK_T8_T8S2_H
+#define SATLINK_T8_T8S2_H
+
+#include "t8/T8Model.h"
+
+class T8S2 : public T8Model<T8_MODEL_T8S2> {
+public:
+    using T8Model::T8Model;
+    ~T8S2() override;
+};
+
+#endif

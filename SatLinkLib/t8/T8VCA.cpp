@@ -1,0 +1,3 @@
+#include "t8/T8VCA.h"
+
+T8VCA::~T8VCA() = default;

@@ -1,0 +1,3 @@
+#include "t8/T8VS2.h"
+
+T8VS2::~T8VS2() = default;
