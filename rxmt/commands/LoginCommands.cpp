@@ -59,12 +59,19 @@ void promptForPassword(Receiver& rx)
 
 int login_command(const char* address, int wait, bool interactive, const char* password)
 {
+    // The arguments may be texts of the login that ends here (the current
+    // receiver's address, the remembered password): copy them first.
+    const bool valid = validIP(address);
+    const std::string given = address != nullptr ? address : "";
+    const std::string ip = canonicalAddress(address);
+    SecretAnswer first;
+    if (password != nullptr)
+        std::strncpy(first.text, password, sizeof first.text - 1);
     session().beginLogin();
-    if (!validIP(address)) {
-        std::printf("Invalid receiver IP address specified: %s.\n", address != nullptr ? address : "");
+    if (!valid) {
+        std::printf("Invalid receiver IP address specified: %s.\n", given.c_str());
         return -1;
     }
-    const std::string ip = canonicalAddress(address);
 
     ReceiverSearch search;
     session().setReceiver(std::unique_ptr<Receiver>(search.getRemote(ip, wait, kQueryAttempts, kQueryDiscoveryMode)));
@@ -80,7 +87,7 @@ int login_command(const char* address, int wait, bool interactive, const char* p
         return -1;
     }
 
-    if (password != nullptr && !tryPassword(*rx, password) && interactive)
+    if (password != nullptr && !tryPassword(*rx, first.text) && interactive)
         std::printf("\nInvalid password. %d attempts left\n", kPasswordPrompts);
     if (interactive && !session().loggedIn())
         promptForPassword(*rx);

@@ -46,6 +46,20 @@ TEST_F(LoginCommandsUnit, BadAddressEndsTheCurrentLoginWithoutAsking)
     }
 }
 
+TEST_F(LoginCommandsUnit, AddressOfTheEndingLoginIsCopiedFirst)
+{
+    // Logging in again at the current address: the text belongs to the login
+    // that ends first. Nothing answers at that loopback address.
+    CommandTestReceiver& rx = installLoggedIn({{RECEIVER_IP, CommandTestReceiver::RO}});
+    rx.setCurrent({{RECEIVER_IP, "127.0.0.77"}});
+    session().loginAccepted("secret");
+    int result = 0;
+    EXPECT_EQ(capture([] { return login_command(session().deviceIPStr(), 20, false, session().password()); }, result),
+              "Unable to communicate with receiver at IP address 127.0.0.77\n.Error code: -1\n.");
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(session().hdev(), nullptr);
+}
+
 TEST_F(LoginCommandsUnit, RebootAndPasswordChangeAnswers)
 {
     struct Case {
