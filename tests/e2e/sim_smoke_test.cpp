@@ -110,6 +110,10 @@ TEST_F(SimSmoke, QueryByAddressAnswersWithTheDiscoveryReply)
     EXPECT_EQ(got[0].peerPort, peer.localPort());
     EXPECT_EQ(got[0].verdict, "ok");
     EXPECT_EQ(got[0].bytes, request);
+
+    Simulator twin("127.0.0.5");
+    EXPECT_FALSE(twin.start({"--mac", kMac5}));
+    EXPECT_NE(twin.log().find("Address already in use"), std::string::npos) << twin.log();
 }
 
 TEST_F(SimSmoke, MalformedDiscoveryRequestsGetNoReply)

@@ -397,9 +397,13 @@ class Simulator:
 
     # ---- sockets
 
-    def open_socket(self, addr, port, role, broadcast=False):
+    def open_socket(self, addr, port, role, broadcast=False, reuse=True):
+        """Binds a socket for one role. The query and poll sockets are bound
+        without address reuse, so that a second simulator started on the same
+        address fails instead of sharing them."""
         s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        if reuse or broadcast:
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         if broadcast:
             s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
             s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
@@ -419,13 +423,13 @@ class Simulator:
         """Bind every socket on the receiver's own address."""
         cfg = self.cfg
         if cfg["query"]:
-            self.open_socket(address, int_value(cfg["query_port"]), "query")
+            self.open_socket(address, int_value(cfg["query_port"]), "query", reuse=False)
         if cfg["broadcast"] and self.broadcasts_allowed:
             # The reply to a broadcast goes out from the receiver's own
             # address on the discovery port.
             self.open_socket(address, int_value(cfg["broadcast_port"]), "broadcast", broadcast=True)
         if cfg["generic_poll"]:
-            self.open_socket(address, int_value(cfg["poll_port"]), "poll")
+            self.open_socket(address, int_value(cfg["poll_port"]), "poll", reuse=False)
         if self.is_t8:
             self.open_socket(address, command_port, "command")
         if cfg["status_broadcast_port"] is not None and "status_tx" not in self.socks:
