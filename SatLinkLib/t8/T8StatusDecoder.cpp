@@ -1,0 +1,187 @@
+#include "t8/T8StatusDecoder.h"
+
+#include <cstdio>
+
+#include "core/ByteOrder.h"
+#include "core/timestamp.h"
+
+namespace {
+
+std::string format(const char* pattern, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+std::string decimal(long long value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%lld", value);
+    return text;
+}
+
+std::string flag(bool on) { return on ? "1" : "0"; }
+
+int16_t s16(const uint8_t* reply, int offset) { return static_cast<int16_t>(getU16be(reply + offset)); }
+uint16_t u16(const uint8_t* reply, int offset) { return getU16be(reply + offset); }
+
+// Four big-endian 16-bit words, the least significant word first.
+uint64_t counter(const uint8_t* reply, int offset)
+{
+    uint64_t value = 0;
+    for (int word = 3; word >= 0; --word)
+        value = (value << 16) | getU16be(reply + offset + 2 * word);
+    return value;
+}
+
+std::string counterText(const uint8_t* reply, int offset)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(counter(reply, offset)));
+    return text;
+}
+
+}  // namespace
+
+// The status reply, 94 bytes (u16/s16: unsigned/signed 16-bit big-endian
+// word; L is the lock word):
+//
+//   offset  width  order  field
+//   0       2      -      0x80 0x02, the command word of the status poll
+//   2       2      BE     u16 lock word L: 0 no lock; DVB-S: any other value
+//                         signal and data lock; DVB-S2: 1 signal lock, 2 or
+//                         more data lock
+//   4       2      BE     s16 carrier frequency offset, kHz
+//   6       2      BE     u16 locked symbol rate
+//   8       2      BE     u16 signal type: 0 DVB-S, otherwise DVB-S2
+//   10      2      BE     u16 code rate code
+//   12      2      BE     u16 MODCOD code
+//   14      2      BE     u16 modulation code
+//   16      2      BE     u16 pilot symbols (not 0 = on)
+//   18      2      BE     u16 frame length (not 0 = on)
+//   20      2      -      not decoded
+//   22      2      BE     u16 spectral inversion (not 0 = on)
+//   24      2      BE     s16 signal strength, dBm
+//   26      2      BE     s16 carrier to noise ratio, tenths of a dB
+//   28      4      BE     u32 Viterbi bit error rate times 10^9
+//   32      4      BE     u32 LDPC error value, 4 times the rate;
+//                         10000000 = not available
+//   36      2      -      not decoded
+//   38      2      -      byte 39: CAM state
+//   40      1      -      bit 7: a CAM menu message is waiting
+//   41      1      -      CAM type: 0x00 CI, 0x80 CI+
+//   42      2      -      not decoded
+//   44      2      BE     s16 LNB state: negative = fault
+//   46      8      words  DVB packets accepted
+//   54      8      words  uncorrectable transport stream packets
+//   62      8      words  MPE packets
+//   70      8      words  Ethernet packets sent
+//   78      8      words  Ethernet packets received
+//   86      8      words  Ethernet receive errors
+//
+// "words": a 64-bit counter of four big-endian 16-bit words, the least
+// significant word first (w0 + w1 * 2^16 + w2 * 2^32 + w3 * 2^48).
+std::string decodeT8Status(ReceiverParameter p, const uint8_t* reply, double lbandFrequency)
+{
+    const uint16_t lock = u16(reply, 2);
+    switch (p) {
+    case STATUS_TIMESTAMP:
+        return timestamp();
+    case CARRIER_FREQUENCY: {
+        const int offset = s16(reply, 4);
+        char text[64];
+        std::snprintf(text, sizeof text, offset > 0 ? "%.1f MHz (+%d kHz)" : "%.1f MHz (%d kHz)", lbandFrequency,
+                      offset);
+        return text;
+    }
+    case FREQUENCY_OFFSET:
+        return decimal(s16(reply, 4));
+    case LOCKED_SYMBOL_RATE:
+        return decimal(u16(reply, 6));
+    case DVB_SIGNAL_TYPE:
+        return decimal(u16(reply, 8));
+    case VITERBI_RATE: {
+        const uint16_t code = u16(reply, 10);
+        // Codes 0, 1, 2, 4 and 6 are rates; 3, 5 and above 6 are not.
+        const bool rate = code <= 6 && code != 3 && code != 5;
+        return decimal(rate ? code + 1 : 0);
+    }
+    case MODCOD: {
+        const uint16_t code = u16(reply, 12);
+        return decimal(code >= 1 && code <= 28 ? code : 0);
+    }
+    case MODULATION: {
+        const uint16_t code = u16(reply, 14);
+        return code <= 3 ? decimal(code) : std::string();
+    }
+    case PILOT_SYMBOL_FLAG:
+        return flag(u16(reply, 16) != 0);
+    case FRAME_LENGTH:
+        return flag(u16(reply, 18) != 0);
+    case SPECTRAL_INVERSION_FLAG:
+        return flag(u16(reply, 22) != 0);
+    case SIGNAL_LOCK:
+        return flag(lock != 0);
+    case DATA_LOCK:
+        return flag(u16(reply, 8) != 0 ? lock >= 2 : lock != 0);
+    case SIGNAL_STRENGTH_AS_DBM: {
+        if (lock == 0)
+            return "-100";
+        const int dbm = s16(reply, 24);
+        return decimal(dbm >= 5 ? 100 : dbm);
+    }
+    case SIGNAL_STRENGTH_AS_PERCENTAGE: {
+        if (lock == 0)
+            return "0.0";
+        const int dbm = s16(reply, 24);
+        int percent;
+        if (dbm <= -75)
+            percent = 0;
+        else if (dbm <= -25)
+            percent = (dbm + 75) * 2;
+        else
+            percent = 101;
+        return format("%f", percent);
+    }
+    case CARRIER_TO_NOISE:
+        return format("%f", s16(reply, 26) / 10.0);
+    case VBER: {
+        const float rate = static_cast<float>(getU32be(reply + 28) / 1e9);
+        return format("%.2e", rate);
+    }
+    case LDPC_BER: {
+        const uint32_t value = getU32be(reply + 32);
+        if (value == 10000000)
+            return "N/A";
+        const float rate = static_cast<float>(value / 4.0);
+        return format("%.3e", rate);
+    }
+    case CAM_STATUS:
+        return decimal(reply[39]);
+    case CAM_TYPE:
+        if (reply[41] == 0x00)
+            return "0";
+        if (reply[41] == 0x80)
+            return "1";
+        return std::string();
+    case MMI_FLAG:
+        return flag((reply[40] & 0x80) != 0);
+    case LNB_FAULT:
+        return flag(s16(reply, 44) < 0);
+    case TOTAL_DVB_PACKETS_ACCEPTED:
+        return counterText(reply, 46);
+    case TOTAL_UNCORRECTABLE_TS_PACKETS:
+        return counterText(reply, 54);
+    case TOTAL_MPE_PACKETS:
+        return counterText(reply, 62);
+    case TOTAL_ETHERNET_PACKETS_OUT:
+        return counterText(reply, 70);
+    case TOTAL_ETHERNET_PACKETS_IN:
+        return counterText(reply, 78);
+    case TOTAL_ETHERNET_RECEIVE_ERRORS:
+        return counterText(reply, 86);
+    default:
+        return std::string();
+    }
+}
