@@ -317,6 +317,17 @@ def service_of(text):
     return T8_COMMANDS[number][0]
 
 
+def sdt_reply_with_faults(sdt, wanted):
+    """The SDT reply for the wanted section, with two test faults of the
+    "sdt" table: "missing" (section numbers answered with section 0 instead)
+    and "section_size" (a value written over the section size, bytes 10-11)."""
+    missing = [int_value(n) for n in (sdt.get("missing") or [])]
+    r = build_sdt_reply(sdt, 0 if wanted in missing else wanted)
+    if sdt.get("section_size") is not None:
+        put_u16(r, 10, int_value(sdt["section_size"]))
+    return r
+
+
 # --------------------------------------------------------------------------
 # The simulator
 
@@ -876,7 +887,7 @@ class Simulator:
         sdt = dict(self.cfg["sdt"] or {})
         if table_id != 0x42:
             sdt["empty"] = True
-        return self.reply("program_names", sock, peer, build_sdt_reply(sdt, wanted))
+        return self.reply("program_names", sock, peer, sdt_reply_with_faults(sdt, wanted))
 
     def cam_reply(self, service, sock, peer, data):
         r = bytearray(1028)

@@ -1,0 +1,68 @@
+#include "t8/T8StreamInfoMessage.h"
+
+#include "core/ByteOrder.h"
+#include "t8/T8Command.h"
+
+namespace {
+
+// Three language characters, ending earlier at a zero byte.
+std::string language(const uint8_t* p)
+{
+    std::string text;
+    for (int k = 0; k < 3 && p[k] != 0; ++k)
+        text.push_back(static_cast<char>(p[k]));
+    return text;
+}
+
+}  // namespace
+
+SignedMessage t8StreamInfoRequest(uint16_t type, uint16_t number)
+{
+    SignedMessage m = t8Request(T8_STREAM_INFO);
+    putU16be(m.data() + 2, type);
+    putU16be(m.data() + 4, number);
+    return m;
+}
+
+bool t8DecodeStreamInfo(const uint8_t* reply, int length, T8StreamInfo& out)
+{
+    if (!t8IsReplyTo(T8_STREAM_INFO, reply, length, T8_STREAM_INFO_USED_LENGTH, true))
+        return false;
+    T8StreamInfo s;
+    s.scrambled = getU16be(reply + 6);
+    s.caSystem = getU16be(reply + 8);
+    s.pmtPid = getU16be(reply + 10);
+    s.pmtVersion = getU16be(reply + 12);
+    s.streamType = getU16be(reply + 14);
+    s.dataPid = getU16be(reply + 16);
+    s.pcrPid = getU16be(reply + 18);
+    for (int j = 0; j < T8_STREAM_AUDIO_ENTRIES; ++j) {
+        s.audio[j].pid = getU16be(reply + 20 + 2 * j);
+        s.audio[j].language = language(reply + 84 + 4 * j);
+        s.audio[j].type = reply[87 + 4 * j];
+    }
+    s.teletextPid = getU16be(reply + 212);
+    s.teletextLanguage = language(reply + 214);
+    out = s;
+    return true;
+}
+
+T8ValueTexts t8StreamInfoValueTexts(const T8StreamInfo& s, int slot)
+{
+    T8ValueTexts out;
+    t8AddEntry(out, CA_PROGRAM_SCRAMBLED_FLAG, slot, t8Decimal(s.scrambled));
+    t8AddEntry(out, CA_SYSTEM_ID, slot, t8Decimal(s.caSystem));
+    t8AddEntry(out, PMT_PID, slot, t8Decimal(s.pmtPid));
+    t8AddEntry(out, PMT_VERSION, slot, t8Decimal(s.pmtVersion));
+    t8AddEntry(out, PROGRAM_STREAM_TYPE, slot, t8Decimal(s.streamType));
+    t8AddEntry(out, DATA_PID, slot, t8Decimal(s.dataPid));
+    t8AddEntry(out, PCR_PID, slot, t8Decimal(s.pcrPid));
+    for (int j = 0; j < T8_STREAM_AUDIO_ENTRIES; ++j) {
+        t8AddEntry(out, AUDIO_PID, slot, j, t8Decimal(s.audio[j].pid));
+        t8AddEntry(out, AUDIO_PID_LANGUAGE, slot, j, s.audio[j].language);
+        t8AddEntry(out, AUDIO_TYPE, slot, j, t8Decimal(s.audio[j].type));
+    }
+    t8AddEntry(out, TELETEXT_PID, slot, t8Decimal(s.teletextPid));
+    t8AddEntry(out, TELETEXT_PID_LANGUAGE, slot, s.teletextLanguage);
+    return out;
+}
