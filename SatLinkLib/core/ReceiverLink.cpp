@@ -22,9 +22,15 @@ const int kStatusPollWaitMs = 2000;
 const int kStatusListenMs = 2000;
 // Bound of the loop over a status table's entries.
 const int kMaxStatusTableEntries = 1024;
+// Bound of a family's socket table (the largest has 19 ports).
+const int kMaxConfigPorts = 64;
 
 }  // namespace
 
+// The status poll request, sent unsigned on the status poll port (8209):
+//
+//   offset  width  field
+//   0       6      the ASCII bytes "GGHHII", no terminator
 const unsigned char Receiver::STATUS_POLL_REQUEST[STATUS_POLL_REQUEST_LENGTH] = {'G', 'G', 'H', 'H', 'I', 'I'};
 
 void Receiver::storeStatus(const unsigned char* packet, int length)
@@ -52,7 +58,7 @@ bool Receiver::connect(int ms, KAVIX_ERRORS& error, bool statusOnly)
 // with a status port then fetches its first status (listen, else poll `ms`).
 bool Receiver::_connect(int ms, KAVIX_ERRORS& error, ParameterSet set, bool statusOnly)
 {
-    const int ports = std::max(0, numConfigPorts());
+    const int ports = std::max(0, std::min(numConfigPorts(), kMaxConfigPorts));
     disconnect();
 
     const bool hasStatusPort = hasParameter(BROADCAST_STATUS_PORT);
