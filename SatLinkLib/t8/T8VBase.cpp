@@ -1,10 +1,14 @@
 #include "t8/T8VBase.h"
 
 #include "core/ByteOrder.h"
+#include "core/Password.h"
+#include "core/ReceiverSearch.h"
 #include "core/ReceiverFactory.h"
 #include "core/UdpSocket.h"
 #include "core/itoa.h"
 #include "t8/T8ModelTable.h"
+#include "t8/T8StatusDecoder.h"
+#include "t8/T8Transport.h"
 
 // Indexed by ListId.
 const T8VBase::ListSpec T8VBase::kLists[LIST_COUNT] = {
@@ -251,4 +255,292 @@ bool T8VBase::checkStatusPacket(const std::string& address, const unsigned char*
     if (packet[32] != typeIDCode())
         return false;
     return matches(RECEIVER_MAC, fixedParamFromStatus(RECEIVER_MAC, packet), CURRENT_PARAMETERS);
+}
+
+// ---------------------------------------------------------------------------
+// Command transport: the probe, the status poll, login and the two exchange
+// primitives every T8 message goes through (T8Transport). Each exchange holds
+// the busy counter through a scope guard.
+
+const ReceiverParameter T8VBase::kNetworkParams[T8VBase::NETWORK_PARAM_COUNT] = {
+    RECEIVER_IP, SUBNET_MASK, DEFAULT_GATEWAY_IP, COMMAND_PORT, IGMP_ENABLE, DHCP_ENABLE};
+
+int T8VBase::numConfigPorts() { return 1; }
+
+uint16_t T8VBase::configPort(int /*index*/, ParameterSet set)
+{
+    return static_cast<uint16_t>(getParameter(COMMAND_PORT, set)->asShort());
+}
+
+bool T8VBase::connected(int ms)
+{
+    UdpSocket* socket = configSocket(0);
+    if (socket == nullptr)
+        return false;
+    T8Transport::BusyGuard busy(m_busy);
+    if (!busy.held())
+        return false;
+    uint8_t probe[ReceiverSearch::DISCOVERY_REQUEST_LENGTH];
+    ReceiverSearch::buildDiscoveryRequest(probe);
+    const std::string mac = getParameter(RECEIVER_MAC, CURRENT_PARAMETERS)->asString();
+    const int code = typeIDCode();
+    const T8Transport::Plan once = {1, ms, false, nullptr};
+    uint8_t reply[T8_PROBE_REPLY_LENGTH];
+    return T8Transport::exchange(socket, probe, sizeof probe, once,
+                                 [&mac, code](const uint8_t* d, int n) { return t8ProbeReplyMatches(d, n, mac, code); },
+                                 reply, sizeof reply) >= 0;
+}
+
+bool T8VBase::pollStatus(unsigned char* buffer, int ms)
+{
+    T8Transport::BusyGuard busy(m_busy);
+    if (!busy.held() || buffer == nullptr)
+        return false;
+    // A fresh `random` and signature for every try.
+    SignedMessage request = t8Request(T8_STATUS_POLL);
+    const T8Transport::Plan plan = {T8Transport::TRIES, ms, false, [&request] { request.sign(t8KeyBlock()); }};
+    const int n = T8Transport::exchange(configSocket(0), request.data(), request.size(), plan, t8StatusReplyAccepted,
+                                        buffer, STATUS_PACKET_SIZE);
+    if (n < 0)
+        return false;
+    m_receivedLength = n;
+    return true;
+}
+
+bool T8VBase::login(const std::string& password)
+{
+    pstruct* block = t8KeyBlock();
+    clearKeyBlock(block);
+    setKeyBlockMac(block, getParameter(RECEIVER_MAC, CURRENT_PARAMETERS)->asString().c_str());
+    setKeyBlockPassword(block, password.c_str());
+    if (!pollInto(LOGIN_POLL_WAIT_MS))
+        return false;
+    updateStatus();
+    return true;
+}
+
+bool T8VBase::sendConfig(int socketIndex, const unsigned char* message, int length)
+{
+    T8Transport::BusyGuard busy(m_busy);
+    if (!busy.held() || message == nullptr || length < 2)
+        return false;
+    return T8Transport::sendForEcho(configSocket(socketIndex), message, static_cast<size_t>(length));
+}
+
+bool T8VBase::getConfig(int socketIndex, const unsigned char* request, unsigned char* reply, int requestLength,
+                        int replyLength)
+{
+    return getConfigReply(socketIndex, request, reply, requestLength, replyLength) >= 0;
+}
+
+int T8VBase::getConfigReply(int socketIndex, const unsigned char* request, unsigned char* reply, int requestLength,
+                            int replyLength)
+{
+    T8Transport::BusyGuard busy(m_busy);
+    if (!busy.held() || request == nullptr || reply == nullptr || requestLength < 2)
+        return -1;
+    return T8Transport::getReply(configSocket(socketIndex), request, static_cast<size_t>(requestLength), reply,
+                                 replyLength);
+}
+
+bool T8VBase::sendCommand(SignedMessage& request)
+{
+    request.sign(t8KeyBlock());
+    return sendConfig(0, request.data(), static_cast<int>(request.size()));
+}
+
+int T8VBase::getCommandReply(SignedMessage& request, unsigned char* reply, int replyLength)
+{
+    request.sign(t8KeyBlock());
+    return getConfigReply(0, request.data(), reply, static_cast<int>(request.size()), replyLength);
+}
+
+// ---------------------------------------------------------------------------
+// Reset, factory reset and password change: one echoed command each.
+
+bool T8VBase::reset()
+{
+    if (!hasParameter(RESET))
+        return false;
+    SignedMessage request = t8Request(T8_RESET);
+    return sendCommand(request);
+}
+
+bool T8VBase::factoryReset()
+{
+    SignedMessage request = t8Request(T8_FACTORY_RESET);
+    return sendCommand(request);
+}
+
+// Signed with the MAC and the new password, the MAC and password blocks
+// enciphered under `key`; the family's key block takes the new password only
+// once the receiver has echoed the request.
+bool T8VBase::changePassword(const char* newPassword, const unsigned char* key)
+{
+    if (key == nullptr)
+        return false;
+    pstruct working = *t8KeyBlock();
+    const std::string mac = getParameter(RECEIVER_MAC, CURRENT_PARAMETERS)->asString();
+    SignedMessage request = t8ChangePasswordRequest(mac.c_str(), newPassword, key, messageRandom(), &working);
+    const bool echoed = sendConfig(0, request.data(), static_cast<int>(request.size()));
+    if (echoed)
+        *t8KeyBlock() = working;
+    secureWipe(&working, sizeof working);
+    secureWipe(request.data(), request.size());
+    return echoed;
+}
+
+// ---------------------------------------------------------------------------
+// Status: the 94-byte reply of an accepted poll only.
+
+std::string T8VBase::dynamicParamFromStatus(ReceiverParameter p, const unsigned char* packet, int /*index*/)
+{
+    if (packet == nullptr || (packet == m_statusPacket && m_statusLength != T8_STATUS_REPLY_LENGTH))
+        return std::string();
+    const double lband = p == CARRIER_FREQUENCY ? getParameter(LBAND_FREQUENCY, CURRENT_PARAMETERS)->asFloat() : 0.0;
+    return decodeT8Status(p, packet, lband);
+}
+
+// ---------------------------------------------------------------------------
+// Indexed parameters. One-index operations serve the lists of one row; the
+// two-index operations the program PID rows and the audio rows. An index
+// outside a list reads the empty value and makes a write answer false.
+
+namespace {
+
+bool isGuide(ReceiverParameter p)
+{
+    return p == PROGRAM_GUIDE_PROGRAM_NUMBER || p == PROGRAM_GUIDE_PROGRAM_NAME || p == PROGRAM_GUIDE_PROGRAM_TYPE;
+}
+
+}  // namespace
+
+ParameterValue* T8VBase::getIndexedParameter(ReceiverParameter p, int index, ParameterSet set)
+{
+    if (p == MMI_MENU_OPTION) {
+        if (!m_mmiMenuOptions || index < 0 || index >= MMI_MENU_OPTIONS)
+            return emptyValue();
+        return &m_mmiMenuOptions[index];
+    }
+    const int list = listIndex(p);
+    if (list < 0 || kLists[list].rows != 1)
+        return emptyValue();
+    ParameterValue* current = m_currentLists[list].at(0, index);
+    if (current == nullptr)
+        return emptyValue();
+    if (isGuide(p))
+        return current->isSet() ? current : emptyValue();
+    if (set == PENDING_PARAMETERS && kLists[list].pending) {
+        ParameterValue* pending = m_pendingLists[list].at(0, index);
+        if (pending != nullptr && pending->isSet())
+            return pending;
+    }
+    return current;
+}
+
+bool T8VBase::setIndexedParameter(ReceiverParameter p, int index, const std::string& text)
+{
+    const int list = listIndex(p);
+    if (list < 0 || kLists[list].rows != 1)
+        return false;
+    if (kLists[list].pending) {
+        ParameterValue* pending = m_pendingLists[list].at(0, index);
+        if (pending == nullptr)
+            return false;
+        pending->setM_value(text);
+        m_modified[p] = true;
+        return true;
+    }
+    // Program names are filled by the name reader; no message carries them.
+    if (p != PROGRAM_NAME)
+        return false;
+    ParameterValue* entry = m_currentLists[list].at(0, index);
+    if (entry == nullptr)
+        return false;
+    entry->setM_value(text);
+    return true;
+}
+
+ParameterValue* T8VBase::getDblIndexedParameter(ReceiverParameter p, int i, int j, ParameterSet set)
+{
+    const int list = listIndex(p);
+    if (list < 0 || kLists[list].rows == 1)
+        return emptyValue();
+    // No fall-back to the current entry here: a pending read gives the
+    // pending entry, set or not.
+    ParameterValue* entry = listEntry(list, set, i, j);
+    return entry != nullptr ? entry : emptyValue();
+}
+
+bool T8VBase::setDblIndexedParameter(ReceiverParameter p, int i, int j, const std::string& text)
+{
+    if (p != VPROGRAM_PID)
+        return false;
+    ParameterValue* entry = m_pendingLists[listIndex(p)].at(i, j);
+    if (entry == nullptr)
+        return false;
+    entry->setM_value(text);
+    m_modified[p] = true;
+    return true;
+}
+
+void T8VBase::cancelIndexedParameters()
+{
+    for (int list = 0; list < LIST_COUNT; ++list) {
+        const ListSpec& spec = kLists[list];
+        if (!spec.pending)
+            continue;
+        for (int row = 0; row < spec.rows; ++row) {
+            for (int entry = 0; entry < spec.entries; ++entry) {
+                const ParameterValue* current = m_currentLists[list].at(row, entry);
+                ParameterValue* pending = m_pendingLists[list].at(row, entry);
+                if (current == nullptr || pending == nullptr)
+                    continue;
+                if (current->isSet())
+                    pending->setM_value(current->getM_value());
+                else
+                    pending->setM_isSet(false);
+            }
+        }
+    }
+}
+
+void T8VBase::clearIndexedParameters()
+{
+    for (int list = 0; list < LIST_COUNT; ++list) {
+        const ListSpec& spec = kLists[list];
+        if (!spec.pending || spec.clearText == nullptr)
+            continue;
+        for (int row = 0; row < spec.rows; ++row) {
+            for (int entry = 0; entry < spec.entries; ++entry) {
+                ParameterValue* pending = m_pendingLists[list].at(row, entry);
+                if (pending != nullptr)
+                    pending->setM_value(spec.clearText);
+            }
+        }
+    }
+}
+
+void T8VBase::clear(bool withNetwork)
+{
+    for (int code = 0; code < MAX_RECEIVER_PARAM; ++code) {
+        const ReceiverParameter p = static_cast<ReceiverParameter>(code);
+        const uint16_t word = attributeWord(code);
+        if (!(word & PARAM_EXISTS) || !(word & PARAM_WRITEABLE) || !m_pendingValues[code])
+            continue;
+        if (!withNetwork && isNetworkParameter(p))
+            continue;
+        m_pendingValues[code]->setM_value("0");
+        m_modified[code] = true;
+    }
+    clearIndexedParameters();
+}
+
+bool T8VBase::isNetworkParameter(ReceiverParameter p)
+{
+    for (ReceiverParameter n : kNetworkParams) {
+        if (n == p)
+            return true;
+    }
+    return false;
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/Receiver.h"
+#include "core/SignedMessage.h"
+#include "t8/T8Command.h"
 
 class T8VBase : public Receiver {
 public:
@@ -103,10 +105,17 @@ public:
     ~T8VBase() override;
 
     // ---- Receiver operations, in their fixed order ----
-    // Command transport (connected, login, pollStatus, numConfigPorts,
-    // configPort), indexed parameters, apply and read-backs, reset and
-    // password, stream information, CAM menu and status decoding are the
-    // family's other sources.
+    // T8VBase.cpp holds the command transport (connected, login,
+    // pollStatus, numConfigPorts, configPort; the exchange itself is
+    // T8Transport, the frames T8Command), reset, factory reset and password
+    // change, status decoding (T8StatusDecoder) and the indexed parameters.
+    // connected: one probe, awaited `ms`; only a 40-byte reply with the
+    // receiver's MAC and device code counts. login: fills the family's key
+    // block from RECEIVER_MAC and the first 8 characters of `password`;
+    // true when the signed status poll (4 tries of 2 s) was answered, whose
+    // status is then decoded. pollStatus: up to 4 tries of `ms`, each with a
+    // freshly signed request; only an exactly 94-byte reply beginning
+    // 0x80 0x02 is taken into `buffer`.
     bool connected(int ms) override;
     bool login(const std::string& password) override;
     bool setIndexedParameter(ReceiverParameter p, int index, const std::string& text) override;
@@ -161,6 +170,35 @@ public:
 
     // True when bytes 2 and 3 of `reply` hold the model's device code.
     bool deviceCodeMatches(const unsigned char* reply);
+
+    // ---- Command transport ----
+    // Every T8 message goes through these on the one command socket (index
+    // 0), waiting 1 second for each of 4 tries; a datagram that does not
+    // match is dropped and the try's wait goes on to its deadline (see
+    // T8Transport). They fail without sending while disconnected.
+    //
+    // Sends `message` and waits for a reply that repeats its command word.
+    bool sendConfig(int socketIndex, const unsigned char* message, int length);
+    // Sends `request` and takes into `reply` the reply that repeats its
+    // command word and has exactly `replyLength` bytes (2 to 1500 when 0;
+    // `reply` then needs room for 1500). `reply` is untouched on failure.
+    bool getConfig(int socketIndex, const unsigned char* request, unsigned char* reply, int requestLength,
+                   int replyLength);
+    // getConfig giving the length of the reply taken, or -1.
+    int getConfigReply(int socketIndex, const unsigned char* request, unsigned char* reply, int requestLength,
+                       int replyLength);
+    // Signs `request` (fresh `random`) with the family's key block and sends
+    // it with sendConfig / getConfigReply on socket 0.
+    bool sendCommand(SignedMessage& request);
+    int getCommandReply(SignedMessage& request, unsigned char* reply, int replyLength);
+
+    // The settings of the network message, which clear(false) leaves alone.
+    static constexpr int NETWORK_PARAM_COUNT = 6;
+    static const ReceiverParameter kNetworkParams[NETWORK_PARAM_COUNT];
+    static bool isNetworkParameter(ReceiverParameter p);
+
+    // The wait of each try of the login's status poll.
+    static constexpr int LOGIN_POLL_WAIT_MS = 2000;
 
 protected:
     // One list of value objects: `rows` rows of `entries` entries.
