@@ -139,7 +139,7 @@ void LocalSearch::statusPortPhase()
                 continue;
             std::memset(m_buffer, 0, sizeof m_buffer);
             uint32_t from = 0;
-            const int n = sockets[i].receiveUntil(m_buffer, kBufferSize, monotonicMs(), &from);
+            const int n = sockets[i].receiveUntil(m_buffer, kBufferSize, monotonicMs() + 1, &from);
             if (n < ReceiverFactory::MIN_STATUS_LENGTH || n > kBufferSize)
                 continue;
             const std::string mac = m_factory.MACFromStatus(m_buffer, n);

@@ -135,6 +135,10 @@ int UdpSocket::receiveUntil(uint8_t* buffer, size_t capacity, int64_t deadlineMs
 {
     if (m_fd < 0)
         return -1;
+    // Once the deadline has passed nothing more is read, so a stream of
+    // datagrams that a caller drops cannot stretch its wait.
+    if (monotonicMs() > deadlineMs)
+        return -1;
     for (;;) {
         int64_t left = deadlineMs - monotonicMs();
         if (left < 0)

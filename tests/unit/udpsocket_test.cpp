@@ -61,3 +61,30 @@ TEST(UdpSocket, DeadlineIsNotRestartedAndDrainEmptiesQueue)
     EXPECT_EQ(a.receiveUntil(buf, sizeof buf, monotonicMs() + 1000, &from), 9);
     EXPECT_EQ(from, lo);
 }
+
+TEST(UdpSocket, NothingIsReadOnceTheDeadlineHasPassed)
+{
+    UdpSocket a, b;
+    ASSERT_TRUE(a.open());
+    ASSERT_TRUE(b.open());
+    uint32_t lo = 0x7F000001;
+    ASSERT_TRUE(a.bind(lo, 0));
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    ASSERT_EQ(getsockname(a.fd(), reinterpret_cast<sockaddr*>(&sa), &len), 0);
+    const uint8_t msg[3] = {1, 2, 3};
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(b.sendTo(msg, 3, lo, ntohs(sa.sin_port)));
+    usleep(20000);
+    // A caller that drops every datagram and asks again with the same
+    // deadline must see the wait end although datagrams are still queued.
+    const int64_t deadline = monotonicMs() + 5;
+    uint8_t buf[8];
+    int reads = 0;
+    while (a.receiveUntil(buf, sizeof buf, deadline) >= 0) {
+        ++reads;
+        usleep(2000);
+    }
+    EXPECT_LT(reads, 10);
+    EXPECT_LE(monotonicMs(), deadline + 50);
+}
