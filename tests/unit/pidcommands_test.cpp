@@ -398,6 +398,46 @@ TEST_F(RawMapTest, MapScreenShowsUsedPidsOfEachDestination)
     EXPECT_EQ(result, -1);
 }
 
+TEST_F(RawMapTest, VideoProgramPidRemovalNeedsAMappedDestination)
+{
+    TableReceiver& rx = installFlatModel(4, 2);
+    rx.setCurrent(PID_DESTINATION_IP, 0, "10.0.0.1");
+    rx.setCurrent(PID_DESTINATION_PORT, 0, "6000");
+    struct Case {
+        const char* ip;
+        int port;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"10.0.0", 6000, "\nInvalid IP address destination specified for delete video commands.\n"},
+        {"10.0.0.1", 0, "\nInvalid port destination specified for delete video command.\n"},
+        {"10.0.0.1", 6000, "\nError deleting video program.  IP destination not currently mapped.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        EXPECT_EQ(run([&] { return delvideoprogram_command(c.ip, c.port, 5); }), c.output);
+        EXPECT_EQ(result, -1);
+    }
+    expectUntouched(rx);
+}
+
+TEST_F(RawMapTest, FlatDestinationLookups)
+{
+    TableReceiver& rx = installFlatModel(4, 4);
+    rx.setCurrent(PID_DESTINATION_IP, 1, "10.0.0.1");
+    rx.setCurrent(PID_DESTINATION_PORT, 1, "40000");
+    rx.setCurrent(PID_DESTINATION_IP, 3, "10.0.0.2");
+    rx.setCurrent(PID_DESTINATION_PORT, 3, "6000");
+    EXPECT_EQ(destinationCount(rx), 2);
+    EXPECT_EQ(destinationIndex(rx, "10.0.0.1", 40000), 1);
+    EXPECT_EQ(destinationIndex(rx, "10.0.0.2", 6000), 3);
+    EXPECT_EQ(destinationIndex(rx, "10.0.0.2", 40000), -1);
+    EXPECT_EQ(destinationIndex(rx, "", 0), 0);
+    rx.setIndexedParameter(PID_DESTINATION_PORT, 0, "1234");  // pending values count
+    EXPECT_EQ(destinationIndex(rx, "", 0), 2);
+    EXPECT_EQ(destinationCount(rx), 3);
+}
+
 // ---- Every command checks the login first ----
 
 TEST_F(TableCommandTest, EveryCommandNeedsALogin)
