@@ -2,33 +2,81 @@
 
 #include <cstdio>
 
+#include "commands/CommandText.h"
+#include "commands/ConfigCommands.h"
+#include "commands/CsvExport.h"
+#include "commands/Dvbs2Commands.h"
+#include "commands/FirmwareCommands.h"
+#include "commands/LanCommands.h"
+#include "commands/LoginCommands.h"
+#include "commands/MpePidCommands.h"
+#include "commands/ProgramCommands.h"
+#include "commands/ProgramScreens.h"
+#include "commands/RawPidMapCommands.h"
+#include "commands/RfCommands.h"
+#include "commands/ScreenCommands.h"
 #include "commands/Session.h"
 
-// TODO(commands): every "TODO(commands)" below is a call into the receiver
-// commands; wire them once those functions exist.
-
 namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+
+// Command results: 0 success, -1 failure. The executor's own refusals
+// answer kRefused.
+constexpr int kRefused = -1;
+
+// The results of one run's actions: every action runs, and one failure
+// decides the exit status.
+class Outcome {
+public:
+    void add(int result)
+    {
+        if (result != 0)
+            m_failed = true;
+    }
+    int exitStatus() const { return m_failed ? kExitFailure : kExitSuccess; }
+
+private:
+    bool m_failed = false;
+};
+
+// A switch value that must be "on" or "off" (any case, longer words that
+// begin with one accepted): the command with true or false.
+int onOffAction(const char* word, int (*command)(bool))
+{
+    if (acceptedWord(word, "on"))
+        return command(true);
+    if (acceptedWord(word, "off"))
+        return command(false);
+    std::printf("Error: must specify <on> or <off>\n");
+    return kRefused;
+}
 
 // The values of -addpidraw / -delpidraw: destination address, port, then one
 // or more PIDs. A port or PID without a leading number that fits an int is
 // reported; a bad port skips the whole switch, a bad PID only itself.
-template <typename MapCommand>
-void rawPidLoop(const TextValues& values, int count, const char* legacyName, MapCommand command)
+int rawPidLoop(const TextValues& values, int count, const char* legacyName,
+               int (*command)(int pid, const char* ip, int port, bool applyNow))
 {
     const char* address = values[0];
     int port = 0;
     if (leadingInteger(values[1], 0, port) != LeadingNumber::Fits) {
         std::printf("Invalid port value specified for %s switch.\n", legacyName);
-        return;
+        return kRefused;
     }
-    for (int i = 2; i < count; ++i) {
+    int result = 0;
+    for (int i = 2; i < count && i < kMaxTextValues; ++i) {
         int pid = 0;
         if (leadingInteger(values[static_cast<size_t>(i)], 0, pid) != LeadingNumber::Fits) {
             std::printf("Invalid PID value specified for %s switch.\n", legacyName);
+            result = kRefused;
             continue;
         }
-        command(pid, address, port);
+        if (command(pid, address, port, true) != 0)
+            result = kRefused;
     }
+    return result;
 }
 
 // A program number or port read from a switch value: the leading decimal
@@ -48,7 +96,9 @@ int programNumber(const char* word)
     return 0;
 }
 
-// The two words of -modcod joined without a blank, cut to 63 characters.
+// The two words of -modcod joined without a blank, cut to 63 characters (no
+// MODCOD word comes near that length, and the command compares only over the
+// length of its own words).
 struct JoinedModcod {
     char text[64];
 };
@@ -60,210 +110,169 @@ JoinedModcod joinModcod(const char* first, const char* second)
     return joined;
 }
 
-// Rows 32 and 33: program, address, port, then the options from value 4 on.
-template <typename ProgramCommand>
-void programCall(const TextValues& values, int count, ProgramCommand command)
+// -addvprog and -modvprog: program, address, port, then the options and
+// audio PIDs from value 4 on. The command reads them from the whole value
+// list (its word 3 on).
+int programCall(const TextValues& values, int count,
+                int (*command)(int program, const char* ip, int port, const char* const* words, int count))
 {
-    int program = programNumber(values[0]);
-    int port = programNumber(values[2]);
+    const int program = programNumber(values[0]);
+    const int port = programNumber(values[2]);
     if (count > 3)
-        command(program, values[1], port, &values[3], count - 3);
-    else
-        command(program, values[1], port, nullptr, 3);
+        return command(program, values[1], port, values.data(), count);
+    return command(program, values[1], port, nullptr, 3);
 }
 
-void performActions(const s_Cmdline& cmd)
+// -shsat and -shtun: the screen, or with a file name its CSV line.
+int satelliteAction(const char* file, int count)
 {
-    if (cmd.gwayGiven) {
-        // TODO(commands): gateway_command(cmd.gway);
+    return count == 1 ? showsatelliteinterface_command(file) : showsatelliteinterface_command();
+}
+
+int deleteProgramAction(const s_Cmdline& cmd)
+{
+    const int program = programNumber(cmd.delvprog[0]);
+    if (cmd.delvprogCount == 1)
+        return delVProgram_command(program);
+    if (cmd.delvprogCount == 3)
+        return delVProgram_command(program, cmd.delvprog[1], programNumber(cmd.delvprog[2]));
+    std::printf("Wrong number of values specified for -delvprogram switch.\n");
+    return kRefused;
+}
+
+int showProgramsAction(const s_Cmdline& cmd)
+{
+    switch (cmd.shprogCount) {
+    case 0:
+        return showPrograms_command();
+    case 1:
+        return showPrograms_command(programNumber(cmd.shprog[0]));
+    case 3:
+        return showPrograms_command(programNumber(cmd.shprog[0]), cmd.shprog[1], programNumber(cmd.shprog[2]));
+    default:
+        break;
     }
-    if (cmd.igmpGiven) {
-        // TODO(commands): igmp_command(cmd.igmp);
-    }
-    if (cmd.shlanGiven) {
-        // TODO(commands): showlaninterface_command();
-    }
-    if (cmd.shsatGiven) {
-        // TODO(commands): cmd.shsatCount == 1 ? showsatelliteinterface_command(cmd.shsat)
-        //                                     : showsatelliteinterface_command();
-    }
-    if (cmd.shtunGiven) {
-        // TODO(commands): as -shsat with cmd.shtun / cmd.shtunCount.
-    }
-    if (cmd.shlnbGiven) {
-        // TODO(commands): showlnb_command();
-    }
-    if (cmd.shdevGiven) {
-        // TODO(commands): showdevice_command();
-    }
-    if (cmd.symGiven) {
-        // TODO(commands): sym_command(cmd.sym);
-    }
-    if (cmd.rfreqGiven) {
-        // TODO(commands): rfreq_command(cmd.rfreq);
-    }
-    if (cmd.lnbpwrGiven) {
-        // TODO(commands): on/off test of cmd.lnbpwr (acceptedWord "on", then "off"),
-        // then lnbpower_command(on); otherwise "Error: must specify <on> or <off>\n".
-    }
-    if (cmd.lnbvGiven) {
-        // TODO(commands): lnbvoltage_command(cmd.lnbv);
-    }
-    if (cmd.lnblcGiven) {
-        // TODO(commands): on/off test of cmd.lnblc, then linecompensation_command(on).
-    }
-    if (cmd.lnbpolGiven) {
-        // TODO(commands): lnbpolarization_command(cmd.lnbpol);
-    }
-    if (cmd.lnbtGiven) {
-        // TODO(commands): on/off test of cmd.lnbt, then lnbtone_command(on).
-    }
-    if (cmd.lnbtfGiven) {
-        // TODO(commands): lnbtonefreq_command(cmd.lnbtf);
-    }
-    if (cmd.recmGiven) {
-        // TODO(commands): receivermode_command(cmd.recm);
-    }
-    if (cmd.delpidmpeGiven) {
-        // TODO(commands): delpidmpe_command(cmd.delpidmpe.data(), cmd.delpidmpeCount);
-    }
-    if (cmd.addpidmpeGiven) {
-        // TODO(commands): addpidmpe_command(cmd.addpidmpe.data(), cmd.addpidmpeCount);
-    }
-    if (cmd.shpidGiven) {
-        // TODO(commands): showpids_command();
-    }
-    if (cmd.shtrafGiven) {
-        // TODO(commands): showtraffic_command();
-    }
-    if (cmd.csv1statusGiven) {
-        // TODO(commands): csvExport_command(false, cmd.csv1status);
-    }
-    if (cmd.csv2statusGiven) {
-        // TODO(commands): csvExport_command(true, cmd.csv2status);
-    }
-    if (cmd.setpasswordGiven) {
-        // TODO(commands): setpassword_command(cmd.setpassword);
-    }
-    if (cmd.addpidrawGiven) {
-        rawPidLoop(cmd.addpidraw, cmd.addpidrawCount, "-mpid", [](int pid, const char* address, int port) {
-            // TODO(commands): mappid_command(pid, address, port, true);
-            (void)pid, (void)address, (void)port;
-        });
-    }
-    if (cmd.delpidrawGiven) {
-        rawPidLoop(cmd.delpidraw, cmd.delpidrawCount, "-umpid", [](int pid, const char* address, int port) {
-            // TODO(commands): unmappid_command(pid, address, port, true);
-            (void)pid, (void)address, (void)port;
-        });
-    }
-    if (cmd.shmapGiven) {
-        // TODO(commands): showmap_command();
-    }
-    if (cmd.saveGiven) {
-        // TODO(commands): save_command(cmd.save);
-    }
-    if (cmd.loadGiven) {
-        // TODO(commands): load_command(cmd.load);
-    }
-    if (cmd.rebootGiven) {
-        // TODO(commands): reboot_command();
-    }
+    std::printf("Wrong number of values specified for -shprog switch.\n");
+    return kRefused;
+}
+
+// Every requested action once, in this fixed order.
+int performActions(const s_Cmdline& cmd)
+{
+    Outcome outcome;
+    if (cmd.gwayGiven)
+        outcome.add(gateway_command(cmd.gway));
+    if (cmd.igmpGiven)
+        outcome.add(igmp_command(cmd.igmp));
+    if (cmd.dhcpGiven)
+        outcome.add(dhcp_command(cmd.dhcp));
+    if (cmd.shlanGiven)
+        outcome.add(showlaninterface_command());
+    if (cmd.shsatGiven)
+        outcome.add(satelliteAction(cmd.shsat, cmd.shsatCount));
+    if (cmd.shtunGiven)
+        outcome.add(satelliteAction(cmd.shtun, cmd.shtunCount));
+    if (cmd.shlnbGiven)
+        outcome.add(showlnb_command());
+    if (cmd.shdevGiven)
+        outcome.add(showdevice_command());
+    if (cmd.symGiven)
+        outcome.add(sym_command(cmd.sym));
+    if (cmd.rfreqGiven)
+        outcome.add(rfreq_command(cmd.rfreq));
+    if (cmd.lnbpwrGiven)
+        outcome.add(onOffAction(cmd.lnbpwr, lnbpower_command));
+    if (cmd.lnbvGiven)
+        outcome.add(lnbvoltage_command(cmd.lnbv));
+    if (cmd.lnblcGiven)
+        outcome.add(onOffAction(cmd.lnblc, linecompensation_command));
+    if (cmd.lnbpolGiven)
+        outcome.add(lnbpolarization_command(cmd.lnbpol));
+    if (cmd.lnbtGiven)
+        outcome.add(onOffAction(cmd.lnbt, lnbtone_command));
+    if (cmd.lnbtfGiven)
+        outcome.add(lnbtonefreq_command(cmd.lnbtf));
+    if (cmd.recmGiven)
+        outcome.add(receivermode_command(cmd.recm));
+    if (cmd.delpidmpeGiven)
+        outcome.add(delpidmpe_command(cmd.delpidmpe.data(), cmd.delpidmpeCount));
+    if (cmd.addpidmpeGiven)
+        outcome.add(addpidmpe_command(cmd.addpidmpe.data(), cmd.addpidmpeCount));
+    if (cmd.shpidGiven)
+        outcome.add(showpids_command());
+    if (cmd.shtrafGiven)
+        outcome.add(showtraffic_command());
+    if (cmd.csv1statusGiven)
+        outcome.add(csvExport_command(false, cmd.csv1status));
+    if (cmd.csv2statusGiven)
+        outcome.add(csvExport_command(true, cmd.csv2status));
+    if (cmd.setpasswordGiven)
+        outcome.add(setpassword_command(cmd.setpassword));
+    if (cmd.addpidrawGiven)
+        outcome.add(rawPidLoop(cmd.addpidraw, cmd.addpidrawCount, "-mpid", mappid_command));
+    if (cmd.delpidrawGiven)
+        outcome.add(rawPidLoop(cmd.delpidraw, cmd.delpidrawCount, "-umpid", unmappid_command));
+    if (cmd.shmapGiven)
+        outcome.add(showmap_command());
+    if (cmd.saveGiven)
+        outcome.add(save_command(cmd.save));
+    if (cmd.loadGiven)
+        outcome.add(load_command(cmd.load));
+    if (cmd.rebootGiven)
+        outcome.add(reboot_command());
     std::printf("\n");
-    if (cmd.xmlstatusGiven) {
-        // TODO(commands): xmlStatus_command();
-    }
-    if (cmd.addvprogGiven) {
-        programCall(cmd.addvprog, cmd.addvprogCount,
-                    [](int program, const char* address, int port, const char* const* options, int count) {
-                        // TODO(commands): addVProgram_command(program, address, port, options, count);
-                        (void)program, (void)address, (void)port, (void)options, (void)count;
-                    });
-    }
-    if (cmd.modvprogGiven) {
-        programCall(cmd.modvprog, cmd.modvprogCount,
-                    [](int program, const char* address, int port, const char* const* options, int count) {
-                        // TODO(commands): modVProgram_command(program, address, port, options, count);
-                        (void)program, (void)address, (void)port, (void)options, (void)count;
-                    });
-    }
-    if (cmd.delvprogGiven) {
-        int program = programNumber(cmd.delvprog[0]);
-        if (cmd.delvprogCount == 1) {
-            // TODO(commands): delVProgram_command(program);
-        } else if (cmd.delvprogCount == 3) {
-            int port = programNumber(cmd.delvprog[2]);
-            // TODO(commands): delVProgram_command(program, cmd.delvprog[1], port);
-            (void)port;
-        } else {
-            std::printf("Wrong number of values specified for -delvprogram switch.\n");
-        }
-        (void)program;
-    }
-    if (cmd.adddprogGiven) {
-        // TODO(commands): addVProgram_command(cmd.adddprog, "0.0.0.0", 0, nullptr, 0);
-    }
-    if (cmd.deldprogGiven) {
-        // TODO(commands): delVProgram_command(cmd.deldprog, "0.0.0.0", 0);
-    }
-    if (cmd.shprogGiven) {
-        if (cmd.shprogCount == 2) {
-            std::printf("Wrong number of values specified for -shprog switch.\n");
-        } else if (cmd.shprogCount == 0) {
-            // TODO(commands): showPrograms_command();
-        } else {
-            int program = programNumber(cmd.shprog[0]);
-            // TODO(commands): count 1: showPrograms_command(program);
-            //                 count 3: showPrograms_command(program, cmd.shprog[1], programNumber(cmd.shprog[2]));
-            (void)program;
-        }
-    }
-    if (cmd.shguideGiven) {
-        // TODO(commands): showGuide_command();
-    }
-    if (cmd.goldcodeGiven) {
-        // TODO(commands): setGoldCode_command(cmd.goldcode);
-    }
-    if (cmd.isiGiven) {
-        // TODO(commands): on/off test of cmd.isi, then isi_command(on).
-    }
-    if (cmd.setisiGiven) {
-        // TODO(commands): setISI_command(cmd.setisi);
-    }
+    if (cmd.xmlstatusGiven)
+        outcome.add(xmlStatus_command());
+    if (cmd.addvprogGiven)
+        outcome.add(programCall(cmd.addvprog, cmd.addvprogCount, addVProgram_command));
+    if (cmd.modvprogGiven)
+        outcome.add(programCall(cmd.modvprog, cmd.modvprogCount, modVProgram_command));
+    if (cmd.delvprogGiven)
+        outcome.add(deleteProgramAction(cmd));
+    if (cmd.adddprogGiven)
+        outcome.add(addVProgram_command(cmd.adddprog, "0.0.0.0", 0, nullptr, 0));
+    if (cmd.deldprogGiven)
+        outcome.add(delVProgram_command(cmd.deldprog, "0.0.0.0", 0));
+    if (cmd.shprogGiven)
+        outcome.add(showProgramsAction(cmd));
+    if (cmd.shguideGiven)
+        outcome.add(showGuide_command());
+    if (cmd.goldcodeGiven)
+        outcome.add(setGoldCode_command(cmd.goldcode));
+    if (cmd.isiGiven)
+        outcome.add(onOffAction(cmd.isi, isi_command));
+    if (cmd.setisiGiven)
+        outcome.add(setISI_command(cmd.setisi));
     if (cmd.modcodGiven) {
-        JoinedModcod joined = joinModcod(cmd.modcod[0], cmd.modcodCount == 2 ? cmd.modcod[1] : "");
-        // TODO(commands): modcod_command(joined.text);
-        (void)joined;
+        const JoinedModcod joined = joinModcod(cmd.modcod[0], cmd.modcodCount == 2 ? cmd.modcod[1] : "");
+        outcome.add(modcod_command(joined.text));
     }
-    if (cmd.updatefirmwareGiven) {
-        // TODO(commands): updateFirmware_command(cmd.updatefirmware);
-    }
+    if (cmd.updatefirmwareGiven)
+        outcome.add(updateFirmware_command(cmd.updatefirmware));
+    return outcome.exitStatus();
 }
 
 }  // namespace
 
-void executeCommands(const s_Cmdline& cmd)
+int executeCommands(const s_Cmdline& cmd)
 {
     if (cmd.helpGiven) {
         verboseUsage();
-        return;
+        return kExitSuccess;
     }
-    if (cmd.listGiven) {
-        // TODO(commands): list_command();
-        return;
-    }
-    if (cmd.ipGiven && cmd.ipCount == 1 && cmd.pwGiven && cmd.pwCount == 1) {
-        // TODO(commands): login_command(cmd.ip, cmd.timeout, false, cmd.pw);
-    } else {
+    if (cmd.listGiven)
+        return list_command() == 0 ? kExitSuccess : kExitFailure;
+
+    if (cmd.ipGiven && cmd.ipCount == 1 && cmd.pwGiven && cmd.pwCount == 1)
+        (void)login_command(cmd.ip, cmd.timeout, false, cmd.pw);
+    else
         std::printf("\nMissing IP address or password for connection to Kavix receiver.\n");
-    }
     if (!session().loggedIn()) {
         std::printf("\nLogin unsuccessful.\n\n");
-        return;
+        return kExitFailure;
     }
-    if (cmd.setipGiven) {
-        // TODO(commands): setip_command(cmd.setip[0], cmd.setip[1]);
-        return;
-    }
-    performActions(cmd);
+
+    if (cmd.setipGiven)
+        return setip_command(cmd.setip[0], cmd.setip[1]) == 0 ? kExitSuccess : kExitFailure;
+    return performActions(cmd);
 }

@@ -18,11 +18,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    int status = 0;
     if (cliMode(argc, argv))
         (void)rxmtcli(argc, argv);
     else
-        executeCommands(parseCmdline(argc, argv));
+        status = executeCommands(parseCmdline(argc, argv));
 
     session().disconnect();
-    return 0;
+    return status;
 }
