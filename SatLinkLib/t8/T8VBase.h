@@ -8,6 +8,7 @@
 #ifndef SATLINK_T8_T8VBASE_H
 #define SATLINK_T8_T8VBASE_H
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/Receiver.h"
 #include "core/SignedMessage.h"
 #include "t8/T8Command.h"
+#include "t8/T8MessageFields.h"
 
 class T8VBase : public Receiver {
 public:
@@ -105,7 +107,9 @@ public:
     ~T8VBase() override;
 
     // ---- Receiver operations, in their fixed order ----
-    // T8VBase.cpp holds the command transport (connected, login,
+    // apply and readCurrentSettings: T8VBaseConfig.cpp; readStreamInfo and
+    // readProgramNames: T8VBasePrograms.cpp; the CAM operations:
+    // T8VBaseCam.cpp. T8VBase.cpp holds the command transport (connected, login,
     // pollStatus, numConfigPorts, configPort; the exchange itself is
     // T8Transport, the frames T8Command), reset, factory reset and password
     // change, status decoding (T8StatusDecoder) and the indexed parameters.
@@ -200,6 +204,40 @@ public:
     // The wait of each try of the login's status poll.
     static constexpr int LOGIN_POLL_WAIT_MS = 2000;
 
+    // ---- Configuration groups ----
+    // apply(ALL_PARAMETERS) sends, in this order, the video program table,
+    // the RF/LNB settings, the remap rules and the network settings, each
+    // only when a member of its group is modified, and stops at the first
+    // group the receiver does not answer (T8VBaseConfig.cpp, T8VBaseTables.cpp).
+    // A group's message is built from the pending values, else the current
+    // ones; when a value it needs was neither read nor written, the group is
+    // read first, and a failing read fails the group without sending. Once
+    // answered, the group's pending values become current and its modified
+    // flags clear. Read-backs store current values and the pending values of
+    // members not modified.
+    static constexpr int RF_PARAM_COUNT = 18;
+    static const ReceiverParameter kRfParams[RF_PARAM_COUNT];
+    static constexpr int VPROGRAM_PARAM_COUNT = 19;
+    static const ReceiverParameter kVProgramParams[VPROGRAM_PARAM_COUNT];
+    static constexpr int IP_REMAP_PARAM_COUNT = 11;
+    static const ReceiverParameter kIpRemapParams[IP_REMAP_PARAM_COUNT];
+
+    bool applyRFConfig();
+    bool readRFConfig();
+    // After the receiver's answer it is probed (2 s) where the socket now
+    // points (closed first when the command port changed); unanswered, the
+    // socket is opened on the pending address and port and probed again.
+    // Only an answered probe commits the group.
+    bool applyNetworkConfig();
+    bool readNetworkConfig();
+    bool applyVProgramConfig();
+    // Also reads the stream information of the video and data programs.
+    bool readVProgramList();
+    bool applyIPRemapRules();
+    bool applyMIPRemapRules();
+    bool readIPRemapRules();
+    bool readMIPRemapRules();
+
 protected:
     // One list of value objects: `rows` rows of `entries` entries.
     class List {
@@ -225,6 +263,26 @@ protected:
     // Entry of list `list`: the pending list for PENDING_PARAMETERS when the
     // list has one, else the current (or only) list; null outside it.
     ParameterValue* listEntry(int list, ParameterSet set, int row, int entry) const;
+
+    // True when a member of the group is modified.
+    bool groupDue(const ReceiverParameter* group, int count) const;
+    // Runs `take` over the values of a message; when a value it read was set
+    // in neither value set, runs `read` (the group's read-back) and `take`
+    // again. True once `take` saw only set values.
+    bool valuesComplete(const std::function<void(T8ValueReader&)>& take, bool (T8VBase::*read)());
+    // The commit of an answered group: every set pending entry of `lists`
+    // becomes the current entry; every member's pending (else current) value
+    // becomes its current value, an enumerated one as its decimal code; the
+    // members' modified flags clear.
+    void commitGroup(const ReceiverParameter* group, int count, const ListId* lists, int listCount);
+    // Stores read values: current values, list entries and menu options, and
+    // the pending value or entry too while its parameter is not modified.
+    void storeValues(const T8ValueTexts& texts);
+    // A 24-byte read request of `command`; true for a reply of exactly
+    // `replyLength` bytes in `reply`.
+    bool readReply(T8Command command, unsigned char* reply, int replyLength);
+    bool applyRemapRules(bool mip);
+    bool readRemapRules(bool mip);
 
     List m_currentLists[LIST_COUNT];
     List m_pendingLists[LIST_COUNT];  // only for lists with `pending`

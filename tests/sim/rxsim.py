@@ -827,7 +827,30 @@ class Simulator:
         self.write_state()
         return self.reply("network", sock, peer, self.echo(data), after=move)
 
+    def move_port(self, port):
+        """A new command port on the same address: only the command socket is
+        bound anew (the query and poll sockets, bound without address reuse,
+        stay where they are)."""
+        old = self.socks.pop("command", None)
+        if old is not None:
+            self.sel.unregister(old)
+        try:
+            self.open_socket(self.address, port, "command")
+        except OSError as e:
+            print("rxsim: cannot move to %s:%d: %s" % (self.address, port, e), file=sys.stderr)
+            if old is not None:
+                self.sel.register(old, selectors.EVENT_READ, "command")
+                self.socks["command"] = old
+            return
+        if old is not None:
+            old.close()
+        self.command_port = port
+        self.write_state()
+
     def move_to(self, address, port):
+        if address == self.address:
+            self.move_port(port)
+            return
         old = {role: s for role, s in self.socks.items()
                if role in ("query", "broadcast", "poll", "command", "status_tx")}
         for role, s in old.items():
