@@ -377,9 +377,9 @@ struct ActionCase {
     // Receiver settings afterwards (simulator state keys); a key ending in
     // ".*" asks for any key with that prefix holding the value.
     std::vector<std::pair<std::string, std::string>> state;
-    // A file the run wrote and a text it must contain.
+    // A file the run wrote and a regular expression its whole text matches.
     std::string file;
-    std::string fileText;
+    std::string fileMatch;
 };
 
 std::ostream& operator<<(std::ostream& os, const ActionCase& c) { return os << c.name; }
@@ -396,9 +396,9 @@ const ActionCase kActionCases[] = {
     {"igmp", {"-igmp", "off"}, kOk, "\nIGMP OFF. \a \n\n", {}, {{"net_flags", "0"}}, "", ""},
     {"dhcp", {"-dhcp", "ON"}, kOk, "\nDHCP ON. \a \n\n", {}, {{"net_flags", "6"}}, "", ""},
     {"shsat_file_shtun_screen", {"-shsat", "@DIR@/sat.csv", "-shtun"}, kOk, std::string(kSatelliteScreen) + "\n",
-     {}, {}, "@DIR@/sat.csv", "Receiver MAC Address:,02-48-17-c0-00-05,Receiver Mode:,DVBS2,"},
+     {}, {}, "@DIR@/sat.csv", "[^\n]*,Receiver MAC Address:,02-48-17-c0-00-05,Receiver Mode:,DVBS2,[^\n]*\n"},
     {"shtun_file_shsat_screen", {"-shtun", "@DIR@/tun.csv", "-shsat"}, kOk, std::string(kSatelliteScreen) + "\n",
-     {}, {}, "@DIR@/tun.csv", ",Signal Strength:,-45 dBm,\n"},
+     {}, {}, "@DIR@/tun.csv", "[^\n]*,Receiver MAC Address:,[^\n]*,Signal Strength:,-45 dBm,\n"},
     {"rfreq", {"-rfreq", "1300"}, kOk, "\nReceive frequency set.\n\n", {}, {{"rf.lband_tenths", "13000"}}, "", ""},
     {"lnbpwr", {"-lnbpwr", "OFF"}, kOk, "\nLNB powered off.\n\n", {}, {{"rf.lnb_power", "0"}}, "", ""},
     {"lnbv", {"-lnbv", "13-18v"}, kOk, "\nLNB voltage range changed to 13-18v.\n\n", {},
@@ -419,7 +419,9 @@ const ActionCase kActionCases[] = {
      std::string("PID list deleted successfully.\n\n\tMPE (PID) list is empty.\n") + kRawGroup + "\n", {},
      {{"vprogram.programs.0.type", "0"}}, "", ""},
     {"csv1status_csv2status", {"-csv2status", "@DIR@/status.csv", "-csv1status", "@DIR@/status.csv"}, kOk, "\n",
-     {}, {}, "@DIR@/status.csv", ",1099511627781,3,\n"},
+     {}, {}, "@DIR@/status.csv",
+     // The basic line first, then the extended one.
+     "[^\n]*,1099511627781,3,\n[^\n]*,1099511627781,3,,,,,400,\n"},
     {"setpassword", {"-setpassword", "newpw123"}, kOk, "\nPassword changed successfully.\n\n", {},
      {{"password", "newpw123"}}, "", ""},
     {"addpidraw", {"-addpidraw", "127.0.0.9", "6000", "500", "x", "0x1f5"}, kFailed,
@@ -433,7 +435,7 @@ const ActionCase kActionCases[] = {
     {"shmap", {"-shmap"}, kFailed, std::string(kNotAvailable) + "\n", {}, {}, "", ""},
     {"save_then_load", {"-load", "@DIR@/receiver.xml", "-save", "@DIR@/receiver.xml"}, kOk,
      "\nConfiguration saved to @DIR@/receiver.xml.\n\nConfiguration loaded.\n\n", {}, {{"gateway", "127.0.0.254"}},
-     "@DIR@/receiver.xml", "<T8VS2_CONFIG"},
+     "@DIR@/receiver.xml", "<T8VS2_CONFIG>\n[^]*</T8VS2_CONFIG>\n"},
     {"load_missing_file", {"-load", "@DIR@/none.xml"}, kFailed, "\nError loading configuration from file.\n\n", {},
      {}, "", ""},
     {"reboot", {"-reboot"}, kOk, "\nReceiver reboot is complete.\n\n", {}, {{"count.reset", "1"}}, "", ""},
@@ -545,7 +547,7 @@ TEST_P(SwitchAction, PerformsItsCommand)
     }
     if (!c.file.empty()) {
         const std::string written = fileText(local(c.file));
-        EXPECT_NE(written.find(c.fileText), std::string::npos) << written;
+        EXPECT_TRUE(std::regex_match(written, std::regex(c.fileMatch))) << written;
     }
 }
 
