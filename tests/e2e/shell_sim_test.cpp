@@ -2,6 +2,7 @@
 // with its choice, and a session that logs in by address, shows screens,
 // changes a setting and logs out. Runs inside a private network namespace.
 #include "Harness.h"
+#include "ShellScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,6 @@ const int kWaitMs = 40000;  // a local search alone takes some ten seconds
 const char kAddress[] = "127.0.0.5";
 const char kMac[] = "02-48-17-c0-00-05";
 const char kPassword[] = "secret12";
-
-// What the terminal shows of bytes the program wrote: every line feed comes
-// with a carriage return.
-std::string tty(const std::string& written)
-{
-    std::string shown;
-    for (char c : written) {
-        if (c == '\n')
-            shown += '\r';
-        shown += c;
-    }
-    return shown;
-}
 
 class ShellSim : public ::testing::Test {
 protected:

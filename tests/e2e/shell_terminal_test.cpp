@@ -4,6 +4,7 @@
 // and the terminal attributes afterwards. Runs inside a private network
 // namespace.
 #include "Harness.h"
+#include "ShellScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -58,20 +59,6 @@ after = termios.tcgetattr(0)
 sys.stdout.write('\nEXIT=%d SWITCHED=%d RESTORED=%d\n' % (rc, bool(switched), before == after))
 sys.stdout.flush()
 )PY";
-
-// What the terminal shows of bytes the program wrote: its output
-// translation turns every line feed into carriage return and line feed (so
-// the engine's own "\r\n" arrives as "\r\r\n").
-std::string tty(const std::string& written)
-{
-    std::string shown;
-    for (char c : written) {
-        if (c == '\n')
-            shown += '\r';
-        shown += c;
-    }
-    return shown;
-}
 
 class ShellTerminal : public ::testing::Test {
 protected:
