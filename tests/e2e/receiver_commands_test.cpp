@@ -164,7 +164,7 @@ TEST_F(ReceiverCommands, ScreenOfAnUnlockedReceiverInAutomaticMode)
         {"satellite", showsatelliteinterface_command,
          "\tSatellite Interface Settings:\n\n\tReceiver MAC Address:\t02-48-17-c0-00-05"
          "\n\tReceiver Mode:\t\tAuto\n\tFrequency:\t\t1250.5 MHz\n\tSymbol Rate:\t\tAUTO"
-         "\n\tViterbi Rate:\t\tUnknown\n\n\tSignal Lock:\t\tOff\n\tData Lock:\t\tOff"
+         "\n\tViterbi Rate:\t\t3/4 QPSK\n\n\tSignal Lock:\t\tOff\n\tData Lock:\t\tOff"
          "\n\tUncorrectable Rate:\t0/Second\n\tViterbi Bit Error Rate:\t0.0000e+00"
          "\n\n\tCarrier to Noise C/N:\tN/A\n\tSignal Strength:\t-100 dBm\n"},
     });
