@@ -1,8 +1,9 @@
-// Runs a program once and reports its wall time, its peak resident memory and
-// its exit status on standard output:
+// Runs a program once and reports its wall time, its peak resident memory,
+// its exit status and the CPU time it used (user and system) on standard
+// output:
 //
 //   run_measured OUTPUT PROGRAM [ARGS...]
-//   -> "<wall microseconds> <peak resident KB> <exit status>"
+//   -> "<wall microseconds> <peak resident KB> <exit status> <CPU microseconds>"
 //
 // The program reads an empty standard input; its standard output and error
 // go to the file OUTPUT ("-": discarded). This launcher is small on purpose:
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
     clock_gettime(CLOCK_MONOTONIC, &end);
     const long long micros = (end.tv_sec - start.tv_sec) * 1000000LL + (end.tv_nsec - start.tv_nsec) / 1000;
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::printf("%lld %ld %d\n", micros, usage.ru_maxrss, code);
+    const long long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL + usage.ru_utime.tv_usec +
+                          usage.ru_stime.tv_usec;
+    std::printf("%lld %ld %d %lld\n", micros, usage.ru_maxrss, code, cpu);
     return 0;
 }

@@ -55,34 +55,37 @@ cases = [
 ]
 
 def run_once(argv, output):
-    # One run through the small launcher: wall ms, peak RSS KB, exit status.
+    # One run through the small launcher: wall ms, peak RSS KB, exit status,
+    # CPU ms.
     line = subprocess.run([measure, output] + argv, capture_output=True, text=True).stdout.split()
-    return int(line[0]) / 1000.0, int(line[1]), int(line[2])
+    return int(line[0]) / 1000.0, int(line[1]), int(line[2]), int(line[3]) / 1000.0
 
 failed = False
 print("rxmt: %s" % binary)
-print("%-38s %5s %10s %10s %12s" % ("run", "n", "median ms", "worst ms", "peak RSS KB"))
+print("%-38s %5s %10s %10s %12s %12s" % ("run", "n", "median ms", "worst ms", "peak RSS KB", "median CPU ms"))
 for name, args, expect in cases:
     # A first run whose output is checked, then the measured ones.
     first = os.path.join(work, "first.out")
-    _, peak, code = run_once(args, first)
+    _, peak, code, _ = run_once(args, first)
     with open(first, errors="replace") as f:
         text = f.read()
     if code != 0 or expect not in text:
         print("%s: exit status %d, output:\n%s" % (name, code, text))
         failed = True
         continue
-    walls = []
+    walls, cpus = [], []
     for _ in range(runs):
-        wall, rss, code = run_once(args, "-")
+        wall, rss, code, cpu = run_once(args, "-")
         if code != 0:
             print("%s: exit status %d" % (name, code))
             failed = True
             break
         walls.append(wall)
+        cpus.append(cpu)
         peak = max(peak, rss)
     if walls:
-        print("%-38s %5d %10.2f %10.2f %12d" % (name, len(walls), statistics.median(walls), max(walls), peak))
+        print("%-38s %5d %10.2f %10.2f %12d %12.2f" % (name, len(walls), statistics.median(walls), max(walls), peak,
+                                                       statistics.median(cpus)))
 print("targets: login and screens median < 30 ms; peak RSS of rxmt < 8192 KB")
 sys.exit(1 if failed else 0)
 PY
