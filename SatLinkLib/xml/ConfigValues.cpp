@@ -1,5 +1,7 @@
 #include "xml/ConfigValues.h"
 
+#include "core/UdpSocket.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -37,23 +39,10 @@ bool checkInteger(const std::string& text, unsigned long max, std::string& store
 
 bool checkAddress(const std::string& text, std::string& stored)
 {
-    unsigned long part[4] = {};
-    size_t at = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            if (at >= text.size() || text[at] != '.')
-                return false;
-            ++at;
-        }
-        const size_t start = at;
-        if (!readDigits(text, at, 255, part[i]) || at - start > 3 || part[i] > 255)
-            return false;
-    }
-    if (at != text.size())
+    uint32_t address = 0;
+    if (!parseIPv4(text, address))
         return false;
-    char out[16];
-    std::snprintf(out, sizeof out, "%lu.%lu.%lu.%lu", part[0], part[1], part[2], part[3]);
-    stored = out;
+    stored = formatIPv4(address);
     return true;
 }
 
