@@ -809,6 +809,11 @@ class Simulator:
         self.gateway = ip_text(data, 10)
         self.net_flags = u16(data, 16)
 
+        # The new sockets are bound before the echo leaves (the old ones are
+        # closed only after it), so a peer that turns to the new address or
+        # port as soon as it has the echo always finds the receiver there.
+        replaced = []
+
         def move():
             if not self.cfg["network_move"]:
                 return
@@ -822,12 +827,17 @@ class Simulator:
                 print("rxsim: staying on %s:%d: %s" % (self.address, self.command_port, e),
                       file=sys.stderr)
                 return
-            self.move_to(new_address, new_port)
+            self.move_to(new_address, new_port, replaced)
 
+        def close_replaced():
+            for old in replaced:
+                old.close()
+
+        move()
         self.write_state()
-        return self.reply("network", sock, peer, self.echo(data), after=move)
+        return self.reply("network", sock, peer, self.echo(data), after=close_replaced)
 
-    def move_port(self, port):
+    def move_port(self, port, replaced=None):
         """A new command port on the same address: only the command socket is
         bound anew (the query and poll sockets, bound without address reuse,
         stay where they are)."""
@@ -843,13 +853,16 @@ class Simulator:
                 self.socks["command"] = old
             return
         if old is not None:
-            old.close()
+            if replaced is None:
+                old.close()
+            else:
+                replaced.append(old)
         self.command_port = port
         self.write_state()
 
-    def move_to(self, address, port):
+    def move_to(self, address, port, replaced=None):
         if address == self.address:
-            self.move_port(port)
+            self.move_port(port, replaced)
             return
         old = {role: s for role, s in self.socks.items()
                if role in ("query", "broadcast", "poll", "command", "status_tx")}
@@ -867,7 +880,10 @@ class Simulator:
                 self.socks[role] = s
             return
         for s in old.values():
-            s.close()
+            if replaced is None:
+                s.close()
+            else:
+                replaced.append(s)
         self.address = address
         self.command_port = port
         self.write_state()
