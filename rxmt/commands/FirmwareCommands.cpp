@@ -57,7 +57,9 @@ int updateFirmware(const char* path, const FirmwareUpdateOptions& options)
     // The receiver keeps no readable password: log in again with the one
     // this login was accepted with.
     PasswordCopy password;
-    std::strncpy(password.text, session().password(), sizeof password.text - 1);
+    const char* remembered = session().password();
+    const size_t length = strnlen(remembered, sizeof password.text - 1);
+    std::memcpy(password.text, remembered, length);
 
     std::printf("ip=%s, cmd_port=%d\n", address.c_str(), port);
     std::fflush(stdout);
