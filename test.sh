@@ -8,6 +8,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 build="$here/build-test"
 cmake -S "$here" -B "$build" -DRXMT_TESTS=ON -DRXMT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" -j"$(nproc)"
+# The simulated receivers are Python programs: run them with the system's
+# python3 (installed above), not a wrapper earlier in PATH, which can take
+# seconds to start under load.
+export PATH="/usr/bin:/bin:$PATH"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs=$(( $(nproc) * 4 ))
