@@ -44,6 +44,8 @@ import socket
 import sys
 import time
 
+import fwsim
+
 from simwire import (
     GROUP_CAM, GROUP_CONFIG, SimError, T8_STATUS_DEFAULTS, build_discovery_reply,
     build_generic_status, build_sdt_reply, build_stream_info, build_t8_status,
@@ -154,6 +156,9 @@ DEFAULTS = {
     "cam_reply_hex": "",
     "echo": "full",
     "reset_silence_ms": 0,
+    "firmware_download": False,
+    "firmware_image_size": None,
+    "firmware_bad_crc_block": None,
     "record": None,
     "state_out": None,
     "lifetime_s": 120,
@@ -205,6 +210,8 @@ OPTION_HELP = [
     ("cam-reply-hex", str, "payload of the CAM replies as hex"),
     ("echo", str, "echo replies: full (whole request) or short (command word)"),
     ("reset-silence-ms", int, "stay silent this long after a reset"),
+    ("firmware-image-size", int, "firmware download: the code size that completes it"),
+    ("firmware-bad-crc-block", int, "firmware download: answer this block with a checksum error"),
     ("record", str, "record file (JSON lines)"),
     ("state-out", str, "state file (flat JSON), rewritten after each change"),
     ("lifetime-s", float, "hard lifetime cap in seconds (default 120)"),
@@ -224,6 +231,7 @@ FLAG_HELP = [
     ("no-network-move", "network_move", False, "store new network settings without moving"),
     ("host-netns", "host_netns", True, "allow running outside a private namespace (no broadcasts)"),
     ("ignore-stdin", "ignore_stdin", True, "do not end at end of standard input"),
+    ("firmware-download", "firmware_download", True, "after a reset, take a firmware download"),
     ("silent", "silent", True, "fault: never answer"),
     ("wrong-mac", "wrong_mac", True, "fault: a wrong MAC address in the replies"),
     ("wrong-code", "wrong_code", True, "fault: a wrong device code in the replies"),
@@ -392,6 +400,8 @@ class Simulator:
         self.record_file = open(cfg["record"], "a") if cfg["record"] else None
         self.record_seq = 0
         self.status_broadcasts_sent = 0
+        self.firmware = None
+        self.quick_query = False
 
     @staticmethod
     def check_own_address(addr):
@@ -691,6 +701,8 @@ class Simulator:
         if not is_loopback(peer[0]):
             self.record(role, local, peer, data, "peer-not-loopback")
             return
+        if self.quick_query and role == "query" and self.answer_query_at_once(sock, local, peer, bytes(data)):
+            return
         if role in ("query", "broadcast", "broadcast_rx"):
             service = "query" if role == "query" else "broadcast"
             if not discovery_request_ok(data):
@@ -707,7 +719,9 @@ class Simulator:
                 verdict = self.gate("poll") or \
                     self.reply("poll", sock, peer, build_generic_status(self.cfg, self.mac, self.code))
         elif role == "command":
-            verdict = self.handle_command(sock, peer, bytes(data))
+            verdict = self.firmware_datagram(sock, peer, bytes(data))
+            if verdict is None:
+                verdict = self.handle_command(sock, peer, bytes(data))
         else:
             verdict = "ignored"
         self.record(role, local, peer, data, verdict)
@@ -743,6 +757,30 @@ class Simulator:
         self.count(service)
         return self.gate(service) or getattr(self, "cmd_" + service)(sock, peer, data)
 
+    def firmware_datagram(self, sock, peer, data):
+        """While a firmware download runs: its verdict, or None when the
+        datagram is a normal command (the download is then over)."""
+        if self.firmware is None:
+            return None
+        verdict = self.firmware.handle(sock, peer, data)
+        if verdict is None or self.firmware.over:
+            self.firmware = None
+            self.quick_query = True
+            self.write_state()
+        return verdict
+
+    def answer_query_at_once(self, sock, local, peer, data):
+        """The first query after a download (the new login, which waits only
+        a few milliseconds) is answered before it is recorded and the state
+        file rewritten. True when it was answered."""
+        if not discovery_request_ok(data) or self.gate("query") is not None:
+            return False
+        self.quick_query = False
+        self.send_raw(sock, self.discovery_reply(), peer)
+        self.count("query")
+        self.record("query", local, peer, data, "ok")
+        return True
+
     def echo(self, data):
         return data if self.cfg["echo"] == "full" else data[:2]
 
@@ -756,6 +794,8 @@ class Simulator:
             silence = int_value(self.cfg["reset_silence_ms"]) / 1000.0
             if silence > 0:
                 self.silent_until = time.monotonic() + silence
+            if self.cfg["firmware_download"]:
+                self.firmware = FirmwareDownload(self.cfg, sock)
             self.write_state()
         return self.reply("reset", sock, peer, self.echo(data), after=rebooted)
 
@@ -990,6 +1030,44 @@ class Simulator:
 
     def on_signal(self, signum, frame):
         self.stop = True
+
+
+# ---- firmware download ------------------------------------------------------
+# With --firmware-download, a reset puts the receiver into download mode: the
+# command port's datagrams go to a fwsim.FirmwareReceiver until the start
+# firmware request has been answered, or a data block has been refused. Then,
+# or as soon as another kind of datagram arrives, the receiver answers its
+# commands again as usual.
+
+class FirmwareDownload:
+    def __init__(self, cfg, sock):
+        self.receiver = fwsim.FirmwareReceiver(sock, image_size=cfg["firmware_image_size"],
+                                               bad_crc_block=cfg["firmware_bad_crc_block"])
+        self.over = False
+
+    @staticmethod
+    def is_download_request(data):
+        if len(data) == fwsim.PACKET_BYTES and data[:2] == b"\x00\x06":
+            return True
+        return any(fwsim.control_request_ok(data, t) for t in (fwsim.TYPE_MODE, fwsim.TYPE_START))
+
+    def handle(self, sock, peer, data):
+        """'firmware' for a download request (answered by the receiver), None
+        for anything else."""
+        if not self.is_download_request(data):
+            return None
+        self.receiver.sock = sock
+        before = len(self.receiver.replies)
+        self.receiver.handle(data, peer)
+        if self.receiver.started:
+            self.over = True
+        elif len(self.receiver.replies) > before:
+            reply = self.receiver.replies[-1][0]
+            if reply[:2] == b"\x00\x06" and len(reply) >= 6:
+                code = int.from_bytes(reply[4:6], "big")
+                if code not in (fwsim.ACCEPTED, fwsim.COMPLETE):
+                    self.over = True
+        return "firmware"
 
 
 def main(argv):
