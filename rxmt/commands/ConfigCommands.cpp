@@ -63,6 +63,7 @@ int xmlStatus_command()
     Receiver* rx = commonChecks();
     if (rx == nullptr)
         return -1;
-    (void)rx->statusToXML(stdout);
-    return 0;
+    // A document cut short on its way out (a full disk under a redirection)
+    // is a failure.
+    return rx->statusToXML(stdout) == 0 ? 0 : -1;
 }

@@ -3,8 +3,11 @@
 // nothing pending.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -138,6 +141,26 @@ TEST_F(ConfigCommands, XmlStatusPrintsTheDocumentAlone)
     ASSERT_GE(out.size(), body.size());
     EXPECT_EQ(out.substr(out.size() - body.size()), body) << out;
     EXPECT_EQ(rx.statusReads, 0);
+}
+
+// A status document that cannot be written out is not reported as shown.
+TEST_F(ConfigCommands, XmlStatusFailsWhenStandardOutputCannotBeWritten)
+{
+    installXmlReceiver(makeXmlReceiver(t8ProgramModel(), true));
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0)
+        GTEST_SKIP() << "/dev/full not available";
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ASSERT_GE(saved, 0);
+    ASSERT_EQ(::dup2(full, STDOUT_FILENO), STDOUT_FILENO);
+    const int result = xmlStatus_command();
+    __fpurge(stdout);
+    std::clearerr(stdout);
+    ASSERT_EQ(::dup2(saved, STDOUT_FILENO), STDOUT_FILENO);
+    ::close(saved);
+    ::close(full);
+    EXPECT_EQ(result, -1);
 }
 
 // Every command checks the login and the link first.
