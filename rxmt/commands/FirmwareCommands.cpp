@@ -18,8 +18,10 @@ namespace {
 
 // The pause between the checks and the download.
 constexpr int kBeforeDownloadMs = 10000;
-// The new login's query waits 5 ms for the receiver's answer.
-constexpr int kLoginWaitMs = 5;
+// The new login's query waits as long as a switch-mode login does: a
+// receiver that has just started its new firmware is not answering within a
+// few milliseconds.
+constexpr int kLoginWaitMs = 1000;
 constexpr int kStatusTries = 6;
 
 const char* const kInvalidCodeFile = "\nInvalid code file provided for firmware update.\n";
@@ -75,7 +77,7 @@ int updateFirmware(const char* path, const FirmwareUpdateOptions& options)
     };
     hooks.sleepMs = options.sleepMs;
     CodeDownload downloader(hooks, options.timing, options.localAddress);
-    (void)downloader.DownLoad2(path, address.c_str(), port);
+    const bool downloaded = downloader.DownLoad2(path, address.c_str(), port) != 0;
 
     const int login = login_command(address.c_str(), kLoginWaitMs, true, password.text);
     if (Receiver* again = session().hdev()) {
@@ -88,7 +90,8 @@ int updateFirmware(const char* path, const FirmwareUpdateOptions& options)
     refreshStatus(*rx);
     refreshSettings(*rx);
     (void)showdevice_command();
-    return login < 0 ? -1 : 0;
+    // A refused download is a failure even when the receiver answers again.
+    return (login < 0 || !downloaded) ? -1 : 0;
 }
 
 int updateFirmware_command(const char* path)

@@ -153,9 +153,9 @@ TEST_F(FirmwareE2E, ChecksumErrorOnABlockEndsTheDownloadWithoutStartingTheFirmwa
     EXPECT_TRUE(downloadDatagrams(m_sim, 3).empty());
     // The receiver is logged into again and shown.
     EXPECT_NE(std::string::npos, r.out.find(kDeviceScreen, failed)) << r.out;
-    // The status reports the new login, not the download: a refused download
-    // still ends with status 0 (the printed failure is the outcome).
-    EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+    // A refused download is a failed action although the receiver answers
+    // again, so the run ends with status 1.
+    EXPECT_EQ(1, r.exitCode) << r.out << r.err;
 }
 
 }  // namespace
