@@ -1,6 +1,7 @@
 #include "CodeDownload.h"
 
 #include "core/ByteOrder.h"
+#include "core/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -139,56 +140,6 @@ std::string textAt(const uint8_t* reply, size_t length, size_t offset)
     return printable(text.c_str());
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-CodeFileResult readOpenCodeFile(int fd, std::vector<uint8_t>& data)
-{
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return CODE_FILE_READ_FAILED;
-    if (!S_ISREG(st.st_mode))
-        return CODE_FILE_NOT_REGULAR;
-    if (st.st_size > static_cast<off_t>(CODE_FILE_MAX_BYTES))
-        return CODE_FILE_TOO_LARGE;
-    // Read one byte more than accepted, so that a file that grew since fstat
-    // is still caught as too large.
-    data.resize(CODE_FILE_MAX_BYTES + 1);
-    size_t total = 0;
-    while (total < data.size()) {
-        ssize_t n = ::read(fd, data.data() + total, data.size() - total);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return CODE_FILE_READ_FAILED;
-        }
-        if (n == 0)
-            break;
-        total += static_cast<size_t>(n);
-    }
-    data.resize(total);
-    if (total > CODE_FILE_MAX_BYTES)
-        return CODE_FILE_TOO_LARGE;
-    if (total == 0)
-        return CODE_FILE_EMPTY;
-    if (total % 2 != 0)
-        return CODE_FILE_ODD_LENGTH;
-    return CODE_FILE_OK;
-}
-
 } // namespace
 
 uint16_t CRC16(const uint8_t* bytes, size_t length)
@@ -211,15 +162,20 @@ CodeFileResult readCodeFile(const char* path, std::vector<uint8_t>& data)
     data.clear();
     if (!path || !*path)
         return CODE_FILE_NO_PATH;
-    // Non-blocking, so that naming a FIFO cannot hang the open; it is then
-    // refused as not regular.
-    FileDescriptor fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0)
-        return CODE_FILE_OPEN_FAILED;
-    CodeFileResult result = readOpenCodeFile(fd.get(), data);
-    if (result != CODE_FILE_OK)
+    switch (readRegularFile(path, CODE_FILE_MAX_BYTES, data)) {
+    case REGULAR_FILE_OK: break;
+    case REGULAR_FILE_OPEN_FAILED: return CODE_FILE_OPEN_FAILED;
+    case REGULAR_FILE_NOT_REGULAR: return CODE_FILE_NOT_REGULAR;
+    case REGULAR_FILE_TOO_LARGE: return CODE_FILE_TOO_LARGE;
+    case REGULAR_FILE_READ_FAILED: return CODE_FILE_READ_FAILED;
+    }
+    if (data.empty())
+        return CODE_FILE_EMPTY;
+    if (data.size() % 2 != 0) {
         data.clear();
-    return result;
+        return CODE_FILE_ODD_LENGTH;
+    }
+    return CODE_FILE_OK;
 }
 
 // Download mode reply (type 2); every field is optional up to the received

@@ -12,12 +12,6 @@ std::unique_ptr<ParameterValue> makeValue(ReceiverParameter p, uint16_t word)
     return std::unique_ptr<ParameterValue>(new ParameterValue());
 }
 
-std::string decimalText(int value)
-{
-    char text[12];
-    return itoa(value, text, 10);
-}
-
 }  // namespace
 
 Receiver::Receiver() = default;
@@ -180,14 +174,26 @@ int Receiver::stringToEnum(ReceiverParameter p, const std::string& text)
 // Operations a family may replace; the base answers as a model without them.
 bool Receiver::login(const std::string& /*password*/) { return true; }
 
-ParameterValue* Receiver::getDblIndexedParameter(ReceiverParameter, int, int, ParameterSet) { return emptyValue(); }
-
-bool Receiver::setDblIndexedParameter(ReceiverParameter, int, int, const std::string&) { return false; }
-
 bool Receiver::factoryReset() { return false; }
 
 bool Receiver::readStreamInfo() { return false; }
 
 bool Receiver::readProgramNames() { return false; }
 
-bool Receiver::pollStatus(unsigned char* /*buffer*/, int /*ms*/) { return false; }
+int Receiver::pollStatus(unsigned char* /*buffer*/, int /*ms*/) { return 0; }
+
+bool Receiver::getCAMProductInfo() { return false; }
+
+bool Receiver::getMMIMenu() { return false; }
+
+bool Receiver::closeMMI() { return false; }
+
+bool Receiver::getMMIMessage() { return false; }
+
+bool Receiver::sendMMIMenuOption(int) { return false; }
+
+bool Receiver::sendMMIListOption(int) { return false; }
+
+bool Receiver::sendMMICancel() { return false; }
+
+bool Receiver::sendMMIAnswer(const std::string&) { return false; }

@@ -11,21 +11,26 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/ConfigGroup.h"
+#include "core/Datagram.h"
 #include "core/EnumeratedReceiverParameter.h"
 #include "core/ParameterValue.h"
 #include "core/ReceiverParameter.h"
+#include "core/TableStore.h"
 #include "core/UdpSocket.h"
+#include "core/ValueText.h"
 
 class TiXmlDocument;
+class ValueReader;
 
 class Receiver {
 public:
-    static constexpr int STATUS_PACKET_SIZE = 1500;
-    static constexpr int MMI_MENU_OPTIONS = 254;
+    static constexpr int STATUS_PACKET_SIZE = MAX_DATAGRAM;
 
     Receiver();
     // Frees what the store owns. The sockets are RAII owners and close with
@@ -58,15 +63,19 @@ public:
     // and marks it modified; false otherwise.
     virtual bool setParameter(ReceiverParameter p, const std::string& text);
     // Pending entry `index` of the family's table for `p`; false when the
-    // family has no such table or the index lies outside it.
-    virtual bool setIndexedParameter(ReceiverParameter p, int index, const std::string& text) = 0;
+    // family has no such table or the index lies outside it. Base: the
+    // one-level tables of m_tables; a write of a table the user changes
+    // marks its parameter modified.
+    virtual bool setIndexedParameter(ReceiverParameter p, int index, const std::string& text);
     // The value object of `p`; never null (see the class comment).
     virtual ParameterValue* getParameter(ReceiverParameter p, ParameterSet set);
     // Entry `index` of the table for `p`: the pending entry while it is set
     // when PENDING_PARAMETERS is asked for, else the current entry; the empty
-    // value for a missing table or an index outside it. Never null.
-    virtual ParameterValue* getIndexedParameter(ReceiverParameter p, int index, ParameterSet set) = 0;
-    // Two-index tables (entry j of row i). Base: the empty value / false.
+    // value for a missing table or an index outside it. Never null. Base:
+    // the one-level tables of m_tables.
+    virtual ParameterValue* getIndexedParameter(ReceiverParameter p, int index, ParameterSet set);
+    // Two-index tables (entry j of row i), with the same rules. Base: the
+    // two-level tables of m_tables.
     virtual ParameterValue* getDblIndexedParameter(ReceiverParameter p, int i, int j, ParameterSet set);
     virtual bool setDblIndexedParameter(ReceiverParameter p, int i, int j, const std::string& text);
     // Sends every modified configuration group (ALL_PARAMETERS).
@@ -86,9 +95,9 @@ public:
     virtual int stringToEnum(ReceiverParameter p, const std::string& text);
     // Fetches one status packet of this receiver into m_statusPacket.
     virtual bool getStatus();
-    // Stores `packet` (STATUS_PACKET_SIZE bytes) as the status packet when
-    // checkStatusPacket accepts it.
-    virtual bool acceptStatus(const std::string& address, const unsigned char* packet);
+    // Stores the `length` bytes at `packet` as the status packet when
+    // checkStatusPacket accepts them.
+    virtual bool acceptStatus(const std::string& address, const unsigned char* packet, int length);
     virtual bool readCurrentSettings() = 0;
     virtual bool readStreamInfo();    // base: false
     virtual bool readProgramNames();  // base: false
@@ -100,17 +109,20 @@ public:
     // The first 8 characters of `newPassword`, enciphered under the 16-byte
     // TEA `key`.
     virtual bool changePassword(const char* newPassword, const unsigned char* key) = 0;
-    virtual bool getCAMProductInfo() = 0;
-    virtual bool getMMIMenu() = 0;
-    virtual bool closeMMI() = 0;
-    virtual bool getMMIMessage() = 0;
-    virtual bool sendMMIMenuOption(int option) = 0;
-    virtual bool sendMMIListOption(int option) = 0;
-    virtual bool sendMMICancel() = 0;
-    virtual bool sendMMIAnswer(const std::string& answer) = 0;
+    // The CAM menu operations. Base: false, nothing sent (a model without
+    // a CAM menu).
+    virtual bool getCAMProductInfo();
+    virtual bool getMMIMenu();
+    virtual bool closeMMI();
+    virtual bool getMMIMessage();
+    virtual bool sendMMIMenuOption(int option);
+    virtual bool sendMMIListOption(int option);
+    virtual bool sendMMICancel();
+    virtual bool sendMMIAnswer(const std::string& answer);
     // Asks for one status packet into `buffer` (STATUS_PACKET_SIZE bytes),
-    // waiting `ms` per try. Base: false, nothing sent.
-    virtual bool pollStatus(unsigned char* buffer, int ms);
+    // waiting `ms` per try. The length of the packet accepted, 0 when none
+    // was (so the result reads as false). Base: 0, nothing sent.
+    virtual int pollStatus(unsigned char* buffer, int ms);
     // Stores `text` as the current value of an existing parameter; the index
     // is not used and the modified flag is not touched.
     virtual bool setCurrentParameter(ReceiverParameter p, const std::string& text, int index = 0);
@@ -118,10 +130,15 @@ public:
     // which creates the value objects.
     virtual void initAttributes() = 0;
     virtual void setFixedParameters(const unsigned char* packet) = 0;
-    virtual void createIndexedParameters() = 0;
-    virtual void cancelIndexedParameters() = 0;
-    virtual void clearIndexedParameters() = 0;
-    virtual bool checkStatusPacket(const std::string& address, const unsigned char* packet) = 0;
+    // Base: nothing (a family defines m_tables here).
+    virtual void createIndexedParameters();
+    // Base: every pending entry of m_tables back to its current entry.
+    virtual void cancelIndexedParameters();
+    // Base: every pending entry of m_tables to its table's clear text.
+    virtual void clearIndexedParameters();
+    // Whether the `length` bytes at `packet`, heard from the dotted
+    // `address`, are this receiver's status packet.
+    virtual bool checkStatusPacket(const std::string& address, const unsigned char* packet, int length) = 0;
     virtual std::string fixedParamFromStatus(ReceiverParameter p, const unsigned char* packet) = 0;
     // "" when the family decodes no such value (nothing to store).
     virtual std::string dynamicParamFromStatus(ReceiverParameter p, const unsigned char* packet, int index) = 0;
@@ -174,11 +191,6 @@ public:
     void toXML(TiXmlDocument& document);
     int toXML(std::FILE* stream);
 
-    // The status poll request of every family that polls on a status port:
-    // the 6 bytes "GGHHII", no terminator.
-    static constexpr int STATUS_POLL_REQUEST_LENGTH = 6;
-    static const unsigned char STATUS_POLL_REQUEST[STATUS_POLL_REQUEST_LENGTH];
-
 protected:
     // The attribute word of `p`; 0 for a code outside 0..228.
     uint16_t attributeWord(int p) const { return isParameterCode(p) ? m_attributes[p] : 0; }
@@ -193,10 +205,37 @@ protected:
     // Configuration socket `index` when it is open, else null.
     UdpSocket* configSocket(int index);
 
+    // ---- Configuration groups (core/ConfigGroup.h) ----
+
+    // True when a member of the group is modified.
+    bool groupDue(const ConfigGroup& group) const;
+    // The commit of an answered group: every set pending entry of its tables
+    // becomes the current entry; every member's pending value, when set,
+    // becomes its current value (an enumerated one as its decimal code); the
+    // members' modified flags clear.
+    void commitGroup(const ConfigGroup& group);
+    // Stores values read back from the receiver as current values and
+    // entries; the pending value or entry too, so that a later change starts
+    // from the receiver's state, but only while neither the parameter nor
+    // `group` is modified.
+    void storeReadBack(const ValueTexts& texts, const ConfigGroup& group);
+    // Runs `take` over the values of a message; when a value it read was set
+    // in neither value set, runs `read` (the group's read-back) and `take`
+    // again, so that a message is never built from values nobody read or
+    // wrote. True once `take` saw only set values; false (send nothing) when
+    // the read fails or still leaves a value unset.
+    bool valuesComplete(const std::function<void(ValueReader&)>& take, const std::function<bool()>& read);
+    // The body of clear(): every existing writeable parameter's pending
+    // value "0" and modified, except the members of `network` when
+    // `withNetwork` is false; then clearIndexedParameters().
+    void clearPendingValues(bool withNetwork, const ConfigGroup& network);
+
     uint16_t m_attributes[MAX_RECEIVER_PARAM] = {};
     std::unique_ptr<ParameterValue> m_pendingValues[MAX_RECEIVER_PARAM];
     std::unique_ptr<ParameterValue> m_currentValues[MAX_RECEIVER_PARAM];
     bool m_modified[MAX_RECEIVER_PARAM] = {};
+    // The indexed tables of the model (core/TableStore.h).
+    TableStore m_tables;
     unsigned char m_statusPacket[STATUS_PACKET_SIZE] = {};
     UdpSocket m_statusSocket;
     std::vector<UdpSocket> m_configSockets;  // empty while disconnected
@@ -205,12 +244,6 @@ protected:
     // since the last updateStatus (which decodes only such a packet).
     int m_statusLength = 0;
     bool m_statusFresh = false;
-    // The length of the datagram that checkStatusPacket is looking at; a
-    // family's pollStatus sets it to the length of the reply it accepted.
-    // Families reject a packet shorter than their layout with it.
-    int m_receivedLength = 0;
-    // CAM menu option texts (MMI_MENU_OPTIONS entries); T8 family only.
-    std::unique_ptr<ParameterValue[]> m_mmiMenuOptions;
     ParameterValue m_emptyValue;
 };
 

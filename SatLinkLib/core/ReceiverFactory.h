@@ -1,38 +1,32 @@
 // Turns one datagram heard from a receiver (a discovery reply or a status
-// packet) into an object of the receiver's model class. The model table here
-// is the only place that names the model classes.
+// packet) into an object of the receiver's model class: the table here maps
+// every device code to its model's DEVICE_TYPE number and family, whose
+// constructor (core/ReceiverFamily.h) makes the object.
 #ifndef SATLINK_CORE_RECEIVERFACTORY_H
 #define SATLINK_CORE_RECEIVERFACTORY_H
 
 #include <cstdint>
 #include <string>
 
+#include "core/Datagram.h"
+#include "core/ReceiverFamily.h"
+
 class Receiver;
 
 class ReceiverFactory {
 public:
-    // The layouts the receivers' datagrams come in; the family decides the
-    // length of a status packet.
-    enum Family { FAMILY_T8, FAMILY_T6, FAMILY_T4PLUS, FAMILY_TJ8, FAMILY_T6V, FAMILY_T4J, FAMILY_LEGACY };
-
     // Which rows of a shared device code a datagram picks by its byte 33.
     enum Byte33Rule { BYTE33_ANY, BYTE33_HIGH_NIBBLE_5, BYTE33_OTHER };
 
+    // One device code: the model it names and that model's family.
     struct Model {
-        uint16_t code;          // device code: byte 32 of a status packet, bytes 2-3 (BE) of a discovery reply
+        uint16_t code;  // device code: byte 32 of a status packet, bytes 2-3 (BE) of a discovery reply
         Byte33Rule byte33;
-        int deviceType;         // the DEVICE_TYPE number of the model
+        int deviceType;  // the DEVICE_TYPE number of the model
         const char* className;
-        Family family;
-        // Builds the model from the datagram's bytes; null while the family
-        // is not built, and such a code yields no receiver.
-        Receiver* (*make)(const unsigned char* packet);
+        ReceiverFamilyId family;
     };
 
-    static constexpr int DISCOVERY_REPLY_LENGTH = 40;
-    static constexpr int DISCOVERY_REQUEST_LENGTH = 24;
-    // Longest datagram any receiver sends; what Create hands a constructor.
-    static constexpr int MAX_DATAGRAM = 1500;
     // Every status layout reaches at least this far (the MAC of the legacy
     // models ends at byte 53).
     static constexpr int MIN_STATUS_LENGTH = 54;
@@ -72,7 +66,9 @@ public:
     // The shortest datagram of that model that Create accepts.
     static int minimumLength(const Model& model, bool isStatus);
     // Length of a family's status packet.
-    static int statusLength(Family family);
+    static int statusLength(ReceiverFamilyId family);
+    // True when the model's family is built, so Create makes it.
+    static bool buildable(const Model& model);
 
     static const Model kModels[];
     static const int kModelCount;

@@ -10,9 +10,10 @@
 // only when the family accepted it.
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "core/Receiver.h"
+
+#include "core/Exchange.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ const int kMaxStatusTableEntries = 1024;
 const int kMaxConfigPorts = 64;
 
 }  // namespace
-
-// The status poll request, sent unsigned on the status poll port (8209):
-//
-//   offset  width  field
-//   0       6      the ASCII bytes "GGHHII", no terminator
-const unsigned char Receiver::STATUS_POLL_REQUEST[STATUS_POLL_REQUEST_LENGTH] = {'G', 'G', 'H', 'H', 'I', 'I'};
 
 void Receiver::storeStatus(const unsigned char* packet, int length)
 {
@@ -117,11 +112,10 @@ void Receiver::disconnect()
 bool Receiver::pollInto(int ms)
 {
     unsigned char scratch[STATUS_PACKET_SIZE] = {};
-    m_receivedLength = 0;
-    if (!pollStatus(scratch, ms))
+    const int n = pollStatus(scratch, ms);
+    if (n <= 0 || n > STATUS_PACKET_SIZE)
         return false;
-    const bool lengthKnown = m_receivedLength > 0 && m_receivedLength <= STATUS_PACKET_SIZE;
-    storeStatus(scratch, lengthKnown ? m_receivedLength : STATUS_PACKET_SIZE);
+    storeStatus(scratch, n);
     return true;
 }
 
@@ -146,20 +140,18 @@ bool Receiver::getStatus()
             return false;
         if (n > STATUS_PACKET_SIZE)
             continue;  // longer than any status packet
-        m_receivedLength = n;
-        if (checkStatusPacket(formatIPv4(from), scratch)) {
+        if (checkStatusPacket(formatIPv4(from), scratch, n)) {
             storeStatus(scratch, n);
             return true;
         }
     }
 }
 
-bool Receiver::acceptStatus(const std::string& address, const unsigned char* packet)
+bool Receiver::acceptStatus(const std::string& address, const unsigned char* packet, int length)
 {
-    m_receivedLength = STATUS_PACKET_SIZE;
-    if (packet == nullptr || !checkStatusPacket(address, packet))
+    if (packet == nullptr || length <= 0 || length > STATUS_PACKET_SIZE || !checkStatusPacket(address, packet, length))
         return false;
-    storeStatus(packet, STATUS_PACKET_SIZE);
+    storeStatus(packet, length);
     return true;
 }
 
@@ -213,42 +205,27 @@ UdpSocket* Receiver::configSocket(int index)
 // second (its content is not examined). A shorter answer fails the try.
 bool Receiver::sendConfig(int index, const unsigned char* message, int length)
 {
-    UdpSocket* socket = configSocket(index);
-    if (socket == nullptr || message == nullptr || length <= 0)
+    if (message == nullptr || length <= 0)
         return false;
-    socket->drain();
-    std::vector<unsigned char> scratch(static_cast<size_t>(length));
-    for (int attempt = 0; attempt < kExchangeTries; ++attempt) {
-        if (!socket->send(message, static_cast<size_t>(length)))
-            continue;
-        const int n = socket->receiveUntil(scratch.data(), scratch.size(), monotonicMs() + kExchangeWaitMs);
-        if (n >= length)
-            return true;
-    }
-    return false;
+    const Exchange::Plan plan = {kExchangeTries, kExchangeWaitMs, false, nullptr};
+    return Exchange::run(
+               configSocket(index), message, static_cast<size_t>(length), plan,
+               [length](const uint8_t*, int n) { return n >= length; }, nullptr, 0) >= 0;
 }
 
 // Sends `requestLength` bytes on configuration socket `index` up to 4 times;
-// a try succeeds when an answer arrives within 1 second that has exactly
+// a try succeeds when an answer arrives within 1 second that has at least
 // `replyLength` bytes (a longer one is cut to it), or any length when
 // `replyLength` is 0 (cut to 1500). Only a successful answer reaches `reply`.
 bool Receiver::getConfig(int index, const unsigned char* request, unsigned char* reply, int requestLength,
                          int replyLength)
 {
-    UdpSocket* socket = configSocket(index);
-    if (socket == nullptr || request == nullptr || reply == nullptr || requestLength <= 0 || replyLength < 0)
+    if (request == nullptr || reply == nullptr || requestLength <= 0 || replyLength < 0)
         return false;
-    const int limit = replyLength == 0 ? STATUS_PACKET_SIZE : replyLength;
-    socket->drain();
-    std::vector<unsigned char> scratch(static_cast<size_t>(limit));
-    for (int attempt = 0; attempt < kExchangeTries; ++attempt) {
-        if (!socket->send(request, static_cast<size_t>(requestLength)))
-            continue;
-        const int n = socket->receiveUntil(scratch.data(), scratch.size(), monotonicMs() + kExchangeWaitMs);
-        if (n < 0 || (replyLength != 0 && n < replyLength))
-            continue;
-        std::memcpy(reply, scratch.data(), static_cast<size_t>(std::min(n, limit)));
-        return true;
-    }
-    return false;
+    const int limit = replyLength == 0 ? STATUS_PACKET_SIZE : std::min(replyLength, STATUS_PACKET_SIZE);
+    const Exchange::Plan plan = {kExchangeTries, kExchangeWaitMs, false, nullptr};
+    return Exchange::run(
+               configSocket(index), request, static_cast<size_t>(requestLength), plan,
+               [replyLength](const uint8_t*, int n) { return n >= replyLength; }, reply, static_cast<size_t>(limit)) >=
+           0;
 }

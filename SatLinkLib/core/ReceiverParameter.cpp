@@ -239,12 +239,6 @@ const char* const kParameterNames[MAX_RECEIVER_PARAM + 1] = {
     "MAX_RECEIVER_PARAM",
 };
 
-std::string decimalText(int value)
-{
-    char text[12];
-    return itoa(value, text, 10);
-}
-
 }  // namespace
 
 std::string parameterName(int code)

@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "core/ByteOrder.h"
+#include "core/Exchange.h"
 #include "core/Password.h"
 #include "core/Receiver.h"
 #include "core/ReceiverFactory.h"
 #include "core/ReceiverList.h"
 #include "core/SignedMessage.h"
+#include "core/StatusPoll.h"
 #include "core/UdpSocket.h"
 
 namespace {
@@ -18,7 +20,7 @@ const uint16_t kAutoDetectStatusPorts[] = {6516, 8309, 8565, 8821, 9077, 9333, 1
 const int kAutoDetectPortCount = sizeof kAutoDetectStatusPorts / sizeof kAutoDetectStatusPorts[0];
 
 const uint32_t kBroadcastAddress = 0xFFFFFFFFu;
-const int kBufferSize = ReceiverFactory::MAX_DATAGRAM;
+const int kBufferSize = MAX_DATAGRAM;
 
 // The state of one local search: its list, the receivers it made (by MAC
 // text and sender, so one whose model cannot keep its MAC is still known),
@@ -88,7 +90,7 @@ void LocalSearch::broadcastPhase()
     UdpSocket socket;
     if (!socket.open() || !socket.setReuseAddress() || !socket.setBroadcast() || !socket.bind(0, 0))
         return;
-    uint8_t request[ReceiverSearch::DISCOVERY_REQUEST_LENGTH];
+    uint8_t request[DISCOVERY_REQUEST_LENGTH];
     ReceiverSearch::buildDiscoveryRequest(request);
     socket.sendTo(request, sizeof request, kBroadcastAddress, ReceiverSearch::BROADCAST_DISCOVERY_PORT);
 
@@ -170,22 +172,14 @@ bool ReceiverSearch::discoverLocal(ReceiverList* list)
 
 namespace {
 
-// Sends `request` once and waits until `deadline` for a datagram that
-// `isReply` accepts; others are dropped. The reply's length, or -1.
-int askOnce(UdpSocket& socket, const uint8_t* request, size_t requestLength, int64_t deadline, unsigned char* buffer,
+// Sends `request` once and waits `ms` for a datagram that `isReply`
+// accepts; others are dropped. The reply's length, or -1.
+int askOnce(UdpSocket& socket, const uint8_t* request, size_t requestLength, int ms, unsigned char* buffer,
             bool (*isReply)(const uint8_t*, int))
 {
-    socket.drain();
-    if (!socket.send(request, requestLength))
-        return -1;
-    for (;;) {
-        std::memset(buffer, 0, kBufferSize);
-        const int n = socket.receiveUntil(buffer, kBufferSize, deadline);
-        if (n < 0)
-            return -1;
-        if (isReply(buffer, n))
-            return n;
-    }
+    std::memset(buffer, 0, kBufferSize);
+    const Exchange::Plan once = {1, ms, false, nullptr};
+    return Exchange::run(&socket, request, requestLength, once, isReply, buffer, kBufferSize);
 }
 
 bool isStatusReply(const uint8_t*, int length)
@@ -220,17 +214,16 @@ Receiver* ReceiverSearch::getRemote(const std::string& address, int ms, int atte
     }
 
     ReceiverFactory factory;
-    unsigned char buffer[kBufferSize + 1];
+    unsigned char buffer[kBufferSize];
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (poll) {
-            const int n = askOnce(pollSocket, Receiver::STATUS_POLL_REQUEST, Receiver::STATUS_POLL_REQUEST_LENGTH,
-                                  monotonicMs() + wait, buffer, isStatusReply);
+            const int n = askOnce(pollSocket, StatusPoll::REQUEST, StatusPoll::REQUEST_LENGTH, wait, buffer,
+                                  isStatusReply);
             if (n >= 0)
                 return factory.Create(buffer, n, canonical, 0, true);
         }
         if (discover) {
-            const int n = askOnce(discoverySocket, request, sizeof request, monotonicMs() + wait, buffer,
-                                  isDiscoveryReply);
+            const int n = askOnce(discoverySocket, request, sizeof request, wait, buffer, isDiscoveryReply);
             if (n >= 0)
                 return factory.Create(buffer, n, canonical, 0, false);
         }
@@ -282,6 +275,6 @@ void ReceiverSearch::buildDiscoveryRequest(uint8_t* out) { buildDiscoveryRequest
 
 bool ReceiverSearch::isDiscoveryReply(const uint8_t* datagram, int length)
 {
-    return length >= ReceiverFactory::DISCOVERY_REPLY_LENGTH && length <= kBufferSize && datagram[0] == 0x80 &&
+    return length >= DISCOVERY_REPLY_LENGTH && length <= kBufferSize && datagram[0] == 0x80 &&
            datagram[1] == 0x0C;
 }

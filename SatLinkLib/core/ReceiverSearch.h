@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Datagram.h"
+
 class Receiver;
 class ReceiverList;
 
@@ -15,7 +17,6 @@ public:
     static constexpr uint16_t BROADCAST_DISCOVERY_PORT = 2048;
     static constexpr uint16_t REMOTE_DISCOVERY_PORT = 8264;
     static constexpr uint16_t STATUS_POLL_PORT = 8209;
-    static constexpr int DISCOVERY_REQUEST_LENGTH = 24;
     // A phase ends after this long without a datagram that keeps it going.
     static constexpr int PHASE_WAIT_MS = 5000;
     // Datagrams of receivers already listed keep a phase going this long

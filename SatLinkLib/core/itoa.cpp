@@ -1,5 +1,7 @@
 #include "core/itoa.h"
 
+#include <cstdio>
+
 char* itoa(int value, char* buffer, int base)
 {
     if (base < 2 || base > 36) {
@@ -32,4 +34,18 @@ void reverse(char* text)
         text[i] = text[k];
         text[k] = c;
     }
+}
+
+std::string decimalText(long long value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%lld", value);
+    return text;
+}
+
+std::string unsignedText(unsigned long long value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%llu", value);
+    return text;
 }

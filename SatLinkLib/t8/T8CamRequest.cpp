@@ -1,5 +1,7 @@
 #include "t8/T8CamRequest.h"
 
+#include "core/itoa.h"
+
 #include <cassert>
 #include <cstring>
 
@@ -100,15 +102,15 @@ bool t8CamMmiObject(const uint8_t* reply, int length, const uint8_t** object, in
     return true;
 }
 
-T8ValueTexts t8MmiValueTexts(const MMIMessage& message)
+ValueTexts t8MmiValueTexts(const MMIMessage& message)
 {
-    T8ValueTexts out;
+    ValueTexts out;
     const int type = message.type();
     if (type == MMIMessage::kTagEnquiry) {
-        t8AddSingle(out, MMI_MESSAGE_TYPE, "3");
-        t8AddSingle(out, MMI_ANSWER_BLIND, t8FlagText(message.blind()));
-        t8AddSingle(out, MMI_ANSWER_LENGTH, t8Decimal(static_cast<unsigned>(message.answerLength())));
-        t8AddSingle(out, MMI_ENQUIRY_TEXT, message.question());
+        addSingle(out, MMI_MESSAGE_TYPE, "3");
+        addSingle(out, MMI_ANSWER_BLIND, flagText(message.blind()));
+        addSingle(out, MMI_ANSWER_LENGTH, unsignedText(static_cast<unsigned>(message.answerLength())));
+        addSingle(out, MMI_ENQUIRY_TEXT, message.question());
         return out;
     }
     if (type != MMIMessage::kTagMenu && type != MMIMessage::kTagList)
@@ -118,12 +120,12 @@ T8ValueTexts t8MmiValueTexts(const MMIMessage& message)
         items = T8_CAM_MENU_OPTIONS;
     if (items < 0)
         items = 0;
-    t8AddSingle(out, MMI_MESSAGE_TYPE, type == MMIMessage::kTagMenu ? "1" : "2");
-    t8AddSingle(out, MMI_NUMBER_OF_OPTIONS, t8Decimal(static_cast<unsigned>(items)));
-    t8AddSingle(out, MMI_MENU_TITLE_TEXT, message.title());
-    t8AddSingle(out, MMI_MENU_SUBTITLE_TEXT, message.subtitle());
-    t8AddSingle(out, MMI_MENU_BOTTOM_TEXT, message.bottom());
+    addSingle(out, MMI_MESSAGE_TYPE, type == MMIMessage::kTagMenu ? "1" : "2");
+    addSingle(out, MMI_NUMBER_OF_OPTIONS, unsignedText(static_cast<unsigned>(items)));
+    addSingle(out, MMI_MENU_TITLE_TEXT, message.title());
+    addSingle(out, MMI_MENU_SUBTITLE_TEXT, message.subtitle());
+    addSingle(out, MMI_MENU_BOTTOM_TEXT, message.bottom());
     for (int j = 0; j < items; ++j)
-        t8AddEntry(out, MMI_MENU_OPTION, j, message.item(j));
+        addEntry(out, MMI_MENU_OPTION, j, message.item(j));
     return out;
 }

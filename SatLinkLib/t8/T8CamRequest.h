@@ -11,7 +11,9 @@
 
 #include "core/SignedMessage.h"
 #include "t8/T8Command.h"
-#include "t8/T8MessageFields.h"
+#include "core/MessageFields.h"
+#include "core/ValueReader.h"
+#include "core/ValueText.h"
 
 class MMIMessage;
 
@@ -84,6 +86,6 @@ const int T8_CAM_MENU_OPTIONS = 254;
 // MMI_MENU_SUBTITLE_TEXT, MMI_MENU_BOTTOM_TEXT and one MMI_MENU_OPTION entry
 // per item, at most 254 (the number of options counts those kept). Nothing
 // for any other object.
-T8ValueTexts t8MmiValueTexts(const MMIMessage& message);
+ValueTexts t8MmiValueTexts(const MMIMessage& message);
 
 #endif

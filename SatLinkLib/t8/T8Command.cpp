@@ -106,3 +106,11 @@ bool t8ProbeReplyMatches(const uint8_t* reply, int length, const std::string& ma
         return false;
     return getU16be(reply + 2) == deviceCode;
 }
+
+bool t8IsReplyTo(T8Command command, const uint8_t* reply, int length, int expectedLength, bool orLonger)
+{
+    const T8CommandInfo& info = t8CommandInfo(command);
+    if (length < 2 || length < expectedLength || (!orLonger && length != expectedLength))
+        return false;
+    return reply[0] == info.group && reply[1] == info.number;
+}

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Datagram.h"
 #include "core/Password.h"
 #include "core/SignedMessage.h"
 
@@ -53,7 +54,7 @@ const int T8_REPLY_ECHO = -1;  // any reply of at least 2 bytes repeating the co
 const int T8_REPLY_ANY = 0;    // a reply of 2 to T8_MAX_DATAGRAM bytes repeating the command word (getConfig)
 
 // The largest datagram any exchange looks at.
-const int T8_MAX_DATAGRAM = 1500;
+const int T8_MAX_DATAGRAM = MAX_DATAGRAM;
 // Length of a request without payload, and of the probe.
 const int T8_SHORT_REQUEST_LENGTH = 24;
 
@@ -124,13 +125,18 @@ bool t8RepliesTo(const uint8_t* request, const uint8_t* reply, int length);
 // than T8_MAX_DATAGRAM.
 bool t8ReplyMatches(const uint8_t* request, const uint8_t* reply, int length, int replyLength);
 
+// True when `length` bytes at `reply` are a reply to `command`: they start
+// with its command word and are exactly `expectedLength` bytes long (at least
+// that many when `orLonger`).
+bool t8IsReplyTo(T8Command command, const uint8_t* reply, int length, int expectedLength, bool orLonger = false);
+
 // Length of the status reply.
 const int T8_STATUS_REPLY_LENGTH = 94;
 // True for a status reply: exactly 94 bytes beginning 0x80 0x02.
 bool t8StatusReplyAccepted(const uint8_t* reply, int length);
 
 // Length of the discovery reply that answers the probe.
-const int T8_PROBE_REPLY_LENGTH = 40;
+const int T8_PROBE_REPLY_LENGTH = DISCOVERY_REPLY_LENGTH;
 // True for the probe reply of the receiver whose current RECEIVER_MAC text
 // is `macText` and whose device code is `deviceCode`, tested in this order:
 // exactly 40 bytes, bytes 0x80 0x0C, the MAC at bytes 20-25 written

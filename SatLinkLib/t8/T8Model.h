@@ -18,7 +18,7 @@ public:
     explicit T8Model(const unsigned char* reply) : T8VBase(reply) { constructFromReply(reply); }
 
     void initAttributes() override { declareParameters(kT8Models[Id].sets); }
-    int typeIDCode() override { return kT8Models[Id].deviceCode; }
+    int typeIDCode() override { return t8DeviceCode(Id); }
     int receiverTypeCode() override { return kT8Models[Id].deviceType; }
 };
 

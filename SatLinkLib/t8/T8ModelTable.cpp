@@ -1,5 +1,21 @@
 #include "t8/T8ModelTable.h"
 
+#include "core/ReceiverFactory.h"
+#include "core/ReceiverFamily.h"
+#include "t8/T8.h"
+#include "t8/T8CA.h"
+#include "t8/T8D.h"
+#include "t8/T8E.h"
+#include "t8/T8M.h"
+#include "t8/T8MCA.h"
+#include "t8/T8R.h"
+#include "t8/T8S2.h"
+#include "t8/T8S2CA.h"
+#include "t8/T8V.h"
+#include "t8/T8VCA.h"
+#include "t8/T8VS2.h"
+#include "t8/T8VS2CA.h"
+
 // Attribute words (bits: core/ReceiverParameter.h).
 //   0x000D exists, writeable, string              (readable: no)
 //   0x0087 exists, readable, writeable, flag
@@ -168,27 +184,54 @@ const T8Declaration kT8Declarations[] = {
 const size_t kT8DeclarationCount = sizeof kT8Declarations / sizeof kT8Declarations[0];
 
 namespace {
+
 const unsigned kSetsT8 =
     T8_SET_COMMON | T8_SET_IP_REMAP | T8_SET_MCAST_SOURCE_REMAP | T8_SET_PROGRAM | T8_SET_DHCP;
 const unsigned kSetsT8V = kSetsT8 | T8_SET_VIDEO;
 const unsigned kSetsT8D = T8_SET_COMMON | T8_SET_PID | T8_SET_IP_REMAP | T8_SET_MCAST_SOURCE_REMAP | T8_SET_DVBS2;
 const unsigned kSetsT8M =
     T8_SET_COMMON | T8_SET_IP_REMAP | T8_SET_MIP_REMAP | T8_SET_PROGRAM | T8_SET_VIDEO | T8_SET_DVBS2;
+
+template <class M>
+Receiver* make(const unsigned char* reply)
+{
+    return new M(reply);
+}
+
 }  // namespace
 
 // Indexed by T8ModelId.
 const T8ModelInfo kT8Models[T8_MODEL_COUNT] = {
-    {"T8", 0x0001, 30, kSetsT8},
-    {"T8CA", 0x0101, 31, kSetsT8 | T8_SET_CAM},
-    {"T8S2", 0x0002, 32, kSetsT8 | T8_SET_DVBS2},
-    {"T8S2CA", 0x0102, 38, kSetsT8 | T8_SET_DVBS2 | T8_SET_CAM},
-    {"T8V", 0x0011, 39, kSetsT8V},
-    {"T8VCA", 0x0111, 40, kSetsT8V | T8_SET_CAM},
-    {"T8VS2", 0x0012, 41, kSetsT8V | T8_SET_DVBS2},
-    {"T8VS2CA", 0x0112, 42, kSetsT8V | T8_SET_DVBS2 | T8_SET_CAM},
-    {"T8D", 0x0202, 33, kSetsT8D},
-    {"T8E", 0x0402, 34, kSetsT8D},
-    {"T8R", 0x0602, 35, T8_SET_COMMON | T8_SET_PID | T8_SET_DVBS2},
-    {"T8M", 0x0812, 36, kSetsT8M},
-    {"T8MCA", 0x0912, 37, kSetsT8M | T8_SET_CAM},
+    {30, kSetsT8, make<T8>},
+    {31, kSetsT8 | T8_SET_CAM, make<T8CA>},
+    {32, kSetsT8 | T8_SET_DVBS2, make<T8S2>},
+    {38, kSetsT8 | T8_SET_DVBS2 | T8_SET_CAM, make<T8S2CA>},
+    {39, kSetsT8V, make<T8V>},
+    {40, kSetsT8V | T8_SET_CAM, make<T8VCA>},
+    {41, kSetsT8V | T8_SET_DVBS2, make<T8VS2>},
+    {42, kSetsT8V | T8_SET_DVBS2 | T8_SET_CAM, make<T8VS2CA>},
+    {33, kSetsT8D, make<T8D>},
+    {34, kSetsT8D, make<T8E>},
+    {35, T8_SET_COMMON | T8_SET_PID | T8_SET_DVBS2, make<T8R>},
+    {36, kSetsT8M, make<T8M>},
+    {37, kSetsT8M | T8_SET_CAM, make<T8MCA>},
 };
+
+uint16_t t8DeviceCode(T8ModelId id)
+{
+    for (int i = 0; i < ReceiverFactory::kModelCount; ++i) {
+        const ReceiverFactory::Model& m = ReceiverFactory::kModels[i];
+        if (m.family == FAMILY_T8 && m.deviceType == kT8Models[id].deviceType)
+            return m.code;
+    }
+    return 0;
+}
+
+Receiver* makeT8Receiver(int deviceType, uint16_t /*deviceCode*/, const unsigned char* packet)
+{
+    for (const T8ModelInfo& model : kT8Models) {
+        if (model.deviceType == deviceType)
+            return model.make(packet);
+    }
+    return nullptr;
+}

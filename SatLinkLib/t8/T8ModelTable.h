@@ -1,7 +1,8 @@
 // The thirteen T8 models as data: the parameter sets they are built from,
 // the attribute word of every parameter of every set, and each model's
-// device code, DEVICE_TYPE number and the sets it declares. The model
-// classes read their row of this table and nothing else.
+// DEVICE_TYPE number, the sets it declares and its constructor. The model
+// classes read their row of this table; the device code that goes with the
+// DEVICE_TYPE number stands in the factory's table (core/ReceiverFactory).
 #ifndef SATLINK_T8_T8MODELTABLE_H
 #define SATLINK_T8_T8MODELTABLE_H
 
@@ -52,13 +53,17 @@ enum T8ModelId {
     T8_MODEL_COUNT
 };
 
+class Receiver;
+
 struct T8ModelInfo {
-    const char* className;
-    uint16_t deviceCode;  // bytes 2 and 3 of the model's discovery reply (typeIDCode)
-    int deviceType;       // its DEVICE_TYPE number (receiverTypeCode)
-    unsigned sets;        // T8ParameterSetBits
+    int deviceType;  // its DEVICE_TYPE number (receiverTypeCode)
+    unsigned sets;   // T8ParameterSetBits
+    Receiver* (*make)(const unsigned char* reply);
 };
 
 extern const T8ModelInfo kT8Models[T8_MODEL_COUNT];
+
+// The device code of a model: bytes 2 and 3 of its discovery reply.
+uint16_t t8DeviceCode(T8ModelId id);
 
 #endif

@@ -1,5 +1,7 @@
 #include "t8/T8NetworkMessage.h"
 
+#include "core/itoa.h"
+
 #include <cstring>
 
 #include "core/ByteOrder.h"
@@ -9,15 +11,15 @@
 namespace {
 
 // A set address text of four numbers 0-255 into `out`.
-T8NetworkRefusal takeAddress(T8ValueReader& values, ReceiverParameter p, uint8_t out[4])
+T8NetworkRefusal takeAddress(ValueReader& values, ReceiverParameter p, uint8_t out[4])
 {
     const ParameterValue* v = values.single(p);
     if (!v->isSet())
         return T8_NETWORK_UNSET;
     const std::string text = v->asString();
-    if (!t8AddressValid(text))
+    if (!isAddressText(text))
         return T8_NETWORK_BAD_ADDRESS;
-    t8AddressBytes(text, out);
+    lenientAddressBytes(text, out);
     return T8_NETWORK_OK;
 }
 
@@ -25,7 +27,7 @@ T8NetworkRefusal takeAddress(T8ValueReader& values, ReceiverParameter p, uint8_t
 
 T8NetworkRefusal t8NetworkSettingsFrom(Receiver& receiver, T8NetworkSettings& out)
 {
-    T8ValueReader values(receiver);
+    ValueReader values(receiver);
     T8NetworkSettings s;
     T8NetworkRefusal r;
     if ((r = takeAddress(values, RECEIVER_IP, s.address)) != T8_NETWORK_OK)
@@ -85,15 +87,15 @@ bool t8DecodeNetworkReply(const uint8_t* reply, int length, T8NetworkSettings& o
     return true;
 }
 
-T8ValueTexts t8NetworkValueTexts(const T8NetworkSettings& s, const Receiver& receiver)
+ValueTexts t8NetworkValueTexts(const T8NetworkSettings& s, const Receiver& receiver)
 {
-    T8ValueTexts out;
-    t8AddSingle(out, RECEIVER_IP, t8AddressText(s.address));
-    t8AddSingle(out, SUBNET_MASK, t8AddressText(s.netmask));
-    t8AddSingle(out, DEFAULT_GATEWAY_IP, t8AddressText(s.gateway));
-    t8AddSingle(out, COMMAND_PORT, t8Decimal(s.commandPort));
-    t8AddSingle(out, IGMP_ENABLE, t8FlagText(s.flags & T8_NET_IGMP));
+    ValueTexts out;
+    addSingle(out, RECEIVER_IP, addressText(s.address));
+    addSingle(out, SUBNET_MASK, addressText(s.netmask));
+    addSingle(out, DEFAULT_GATEWAY_IP, addressText(s.gateway));
+    addSingle(out, COMMAND_PORT, unsignedText(s.commandPort));
+    addSingle(out, IGMP_ENABLE, flagText(s.flags & T8_NET_IGMP));
     if (receiver.hasParameter(DHCP_ENABLE))
-        t8AddSingle(out, DHCP_ENABLE, t8FlagText(s.flags & T8_NET_DHCP));
+        addSingle(out, DHCP_ENABLE, flagText(s.flags & T8_NET_DHCP));
     return out;
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "core/SignedMessage.h"
-#include "t8/T8MessageFields.h"
+#include "core/MessageFields.h"
+#include "core/ValueReader.h"
+#include "core/ValueText.h"
 
 class Receiver;
 
@@ -62,6 +64,6 @@ bool t8DecodeNetworkReply(const uint8_t* reply, int length, T8NetworkSettings& o
 // The value texts of a read-back: RECEIVER_IP, SUBNET_MASK,
 // DEFAULT_GATEWAY_IP, COMMAND_PORT, IGMP_ENABLE, and DHCP_ENABLE for models
 // that declare it.
-T8ValueTexts t8NetworkValueTexts(const T8NetworkSettings& settings, const Receiver& receiver);
+ValueTexts t8NetworkValueTexts(const T8NetworkSettings& settings, const Receiver& receiver);
 
 #endif

@@ -1,5 +1,7 @@
 #include "t8/T8RemapMessage.h"
 
+#include "core/itoa.h"
+
 #include <cstring>
 
 #include "core/ByteOrder.h"
@@ -24,7 +26,7 @@ uint16_t t8RemapActionCode(const ParameterValue* action)
     return 0;
 }
 
-T8RemapTable t8RemapTableFrom(T8ValueReader& values, bool mip)
+T8RemapTable t8RemapTableFrom(ValueReader& values, bool mip)
 {
     T8RemapTable t;
     t.mip = mip;
@@ -33,16 +35,16 @@ T8RemapTable t8RemapTableFrom(T8ValueReader& values, bool mip)
     for (int i = 0; i < T8_REMAP_RULE_COUNT; ++i) {
         T8RemapRule& rule = t.rules[i];
         rule.action = t8RemapActionCode(values.entry(IP_REMAP_ACTION, i));
-        rule.ttl = t8Word(values.entry(IP_REMAP_TTL, i));
-        t8AddressBytes(values.entry(ORIGINAL_IP, i)->asString(), rule.original);
-        t8AddressBytes(values.entry(NEW_IP, i)->asString(), rule.replacement);
-        t8AddressBytes(values.entry(IP_REMAP_MASK, i)->asString(), rule.mask);
+        rule.ttl = fieldWord(values.entry(IP_REMAP_TTL, i));
+        lenientAddressBytes(values.entry(ORIGINAL_IP, i)->asString(), rule.original);
+        lenientAddressBytes(values.entry(NEW_IP, i)->asString(), rule.replacement);
+        lenientAddressBytes(values.entry(IP_REMAP_MASK, i)->asString(), rule.mask);
         if (!mip)
             continue;
-        t8AddressBytes(values.entry(IP_REMAP_GATEWAY, i)->asString(), rule.gateway);
-        rule.originalPort = t8Word(values.entry(ORIGINAL_PORT, i));
-        rule.newPort = t8Word(values.entry(NEW_PORT, i));
-        rule.sourceRemap = static_cast<uint16_t>(t8Bit(values.entry(SOURCE_SOURCE_REMAP, i)));
+        lenientAddressBytes(values.entry(IP_REMAP_GATEWAY, i)->asString(), rule.gateway);
+        rule.originalPort = fieldWord(values.entry(ORIGINAL_PORT, i));
+        rule.newPort = fieldWord(values.entry(NEW_PORT, i));
+        rule.sourceRemap = static_cast<uint16_t>(fieldBit(values.entry(SOURCE_SOURCE_REMAP, i)));
     }
     return t;
 }
@@ -96,29 +98,29 @@ bool t8DecodeRemapReply(const uint8_t* reply, int length, bool mip, T8RemapTable
     return true;
 }
 
-T8ValueTexts t8RemapValueTexts(const T8RemapTable& t, const Receiver& r)
+ValueTexts t8RemapValueTexts(const T8RemapTable& t, const Receiver& r)
 {
-    T8ValueTexts out;
+    ValueTexts out;
     const bool mcast = r.hasParameter(MCAST_SOURCE_REMAP);
     const bool enable = r.hasParameter(IP_REMAP_ENABLE);
     if (mcast)
-        t8AddSingle(out, MCAST_SOURCE_REMAP, t.enable == T8_REMAP_ON_MCAST_SOURCE ? "1" : "0");
+        addSingle(out, MCAST_SOURCE_REMAP, t.enable == T8_REMAP_ON_MCAST_SOURCE ? "1" : "0");
     if (enable && t.enable <= T8_REMAP_ON_MCAST_SOURCE)
-        t8AddSingle(out, IP_REMAP_ENABLE, t8FlagText(t.enable != T8_REMAP_OFF));
+        addSingle(out, IP_REMAP_ENABLE, flagText(t.enable != T8_REMAP_OFF));
 
     for (int i = 0; i < T8_REMAP_RULE_COUNT; ++i) {
         const T8RemapRule& rule = t.rules[i];
-        t8AddEntry(out, ORIGINAL_IP, i, t8AddressText(rule.original));
-        t8AddEntry(out, NEW_IP, i, t8AddressText(rule.replacement));
-        t8AddEntry(out, IP_REMAP_MASK, i, t8AddressText(rule.mask));
-        t8AddEntry(out, IP_REMAP_TTL, i, t8Decimal(rule.ttl));
-        t8AddEntry(out, IP_REMAP_ACTION, i, t8Decimal(rule.action));
+        addEntry(out, ORIGINAL_IP, i, addressText(rule.original));
+        addEntry(out, NEW_IP, i, addressText(rule.replacement));
+        addEntry(out, IP_REMAP_MASK, i, addressText(rule.mask));
+        addEntry(out, IP_REMAP_TTL, i, unsignedText(rule.ttl));
+        addEntry(out, IP_REMAP_ACTION, i, unsignedText(rule.action));
         if (!t.mip)
             continue;
-        t8AddEntry(out, SOURCE_SOURCE_REMAP, i, t8Decimal(rule.sourceRemap));
-        t8AddEntry(out, ORIGINAL_PORT, i, t8Decimal(rule.originalPort));
-        t8AddEntry(out, NEW_PORT, i, t8Decimal(rule.newPort));
-        t8AddEntry(out, IP_REMAP_GATEWAY, i, t8AddressText(rule.gateway));
+        addEntry(out, SOURCE_SOURCE_REMAP, i, unsignedText(rule.sourceRemap));
+        addEntry(out, ORIGINAL_PORT, i, unsignedText(rule.originalPort));
+        addEntry(out, NEW_PORT, i, unsignedText(rule.newPort));
+        addEntry(out, IP_REMAP_GATEWAY, i, addressText(rule.gateway));
     }
     return out;
 }

@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "core/SignedMessage.h"
-#include "t8/T8MessageFields.h"
+#include "core/MessageFields.h"
+#include "core/ValueReader.h"
+#include "core/ValueText.h"
 
 class Receiver;
 
@@ -51,7 +53,7 @@ uint16_t t8RemapActionCode(const ParameterValue* action);
 // current one. The enable word is 0 while IP_REMAP_ENABLE is off, else 2 when
 // the model's MCAST_SOURCE_REMAP is on, else 1. complete() of the reader
 // turns false when a value used is set in neither value set.
-T8RemapTable t8RemapTableFrom(T8ValueReader& values, bool mip);
+T8RemapTable t8RemapTableFrom(ValueReader& values, bool mip);
 
 // T8_REMAP_RULES (numbers big-endian, addresses in dotted order), IP form
 // 282 bytes, MIP form 442 bytes:
@@ -89,6 +91,6 @@ bool t8DecodeRemapReply(const uint8_t* reply, int length, bool mip, T8RemapTable
 // IP_REMAP_ENABLE "1" (2), any other word leaving IP_REMAP_ENABLE alone
 // (each single value only for a model that declares it); then every rule's
 // entries, the MIP ones for the MIP form.
-T8ValueTexts t8RemapValueTexts(const T8RemapTable& table, const Receiver& receiver);
+ValueTexts t8RemapValueTexts(const T8RemapTable& table, const Receiver& receiver);
 
 #endif

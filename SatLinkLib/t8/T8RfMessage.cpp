@@ -1,5 +1,7 @@
 #include "t8/T8RfMessage.h"
 
+#include "core/itoa.h"
+
 #include <cstdio>
 
 #include "core/ByteOrder.h"
@@ -36,12 +38,12 @@ int signalTypeCode(int16_t control)
 
 }  // namespace
 
-T8RfSettings t8RfSettingsFrom(T8ValueReader& values)
+T8RfSettings t8RfSettingsFrom(ValueReader& values)
 {
     Receiver& r = values.receiver();
     T8RfSettings s;
-    s.symbolRate = t8Word(values.single(SYMBOL_RATE));
-    s.lbandTenths = t8Tenths(values.single(LBAND_FREQUENCY));
+    s.symbolRate = fieldWord(values.single(SYMBOL_RATE));
+    s.lbandTenths = fieldTenths(values.single(LBAND_FREQUENCY));
 
     for (const auto& lnb : kLnbBits) {
         if (values.single(lnb.parameter)->asFlag())
@@ -66,11 +68,11 @@ T8RfSettings t8RfSettingsFrom(T8ValueReader& values)
     if (r.hasParameter(GOLD_CODE))
         s.goldCode = static_cast<uint32_t>(static_cast<uint64_t>(values.single(GOLD_CODE)->asLong()) & 0x3FFFFu);
     if (r.hasParameter(INPUT_STREAM_IDENTIFIER))
-        s.isi = t8Word(values.single(INPUT_STREAM_IDENTIFIER));
+        s.isi = fieldWord(values.single(INPUT_STREAM_IDENTIFIER));
     if (r.hasParameter(INPUT_STREAM_IDENTIFIER_MASK))
-        s.isiMask = t8Word(values.single(INPUT_STREAM_IDENTIFIER_MASK));
+        s.isiMask = fieldWord(values.single(INPUT_STREAM_IDENTIFIER_MASK));
     if (r.hasParameter(TARGET_MODCOD))
-        s.targetModcod = t8Word(values.single(TARGET_MODCOD));
+        s.targetModcod = fieldWord(values.single(TARGET_MODCOD));
     return s;
 }
 
@@ -109,35 +111,35 @@ bool t8DecodeRfReply(const uint8_t* reply, int length, T8RfSettings& out)
     return true;
 }
 
-T8ValueTexts t8RfValueTexts(const T8RfSettings& s, const Receiver& r)
+ValueTexts t8RfValueTexts(const T8RfSettings& s, const Receiver& r)
 {
-    T8ValueTexts out;
-    t8AddSingle(out, SYMBOL_RATE, t8Decimal(s.symbolRate));
+    ValueTexts out;
+    addSingle(out, SYMBOL_RATE, unsignedText(s.symbolRate));
     char lband[16];
     std::snprintf(lband, sizeof lband, "%4.1f", s.lbandTenths / 10.0);
-    t8AddSingle(out, LBAND_FREQUENCY, lband);
+    addSingle(out, LBAND_FREQUENCY, lband);
     for (const auto& lnb : kLnbBits)
-        t8AddSingle(out, lnb.parameter, t8FlagText(s.lnbControl & lnb.bit));
+        addSingle(out, lnb.parameter, flagText(s.lnbControl & lnb.bit));
 
-    t8AddSingle(out, AUTO_SYMBOL_RATE, t8FlagText(s.tuningControl & T8_TUNING_AUTO_SYMBOL_RATE));
+    addSingle(out, AUTO_SYMBOL_RATE, flagText(s.tuningControl & T8_TUNING_AUTO_SYMBOL_RATE));
     if (r.hasParameter(DVB_SIGNAL_TYPE_CONTROL)) {
         const int code = t8SignalTypeCode(s.tuningControl);
-        t8AddSingle(out, DVB_SIGNAL_TYPE_CONTROL, code == 1 ? "1" : code == 2 ? "2" : "0");
+        addSingle(out, DVB_SIGNAL_TYPE_CONTROL, code == 1 ? "1" : code == 2 ? "2" : "0");
     }
     if (r.hasParameter(ISI_ENABLE))
-        t8AddSingle(out, ISI_ENABLE, t8FlagText(s.tuningControl & T8_TUNING_ISI_ENABLE));
+        addSingle(out, ISI_ENABLE, flagText(s.tuningControl & T8_TUNING_ISI_ENABLE));
 
     const int32_t lo = s.lo;
-    t8AddSingle(out, CARRIER_OVER_LO, t8FlagText(lo >= 0));
-    t8AddSingle(out, LO_FREQUENCY, t8Decimal(static_cast<unsigned>(lo < 0 ? -lo : lo)));
+    addSingle(out, CARRIER_OVER_LO, flagText(lo >= 0));
+    addSingle(out, LO_FREQUENCY, unsignedText(static_cast<unsigned>(lo < 0 ? -lo : lo)));
 
     if (r.hasParameter(GOLD_CODE))
-        t8AddSingle(out, GOLD_CODE, t8Decimal(s.goldCode & 0x3FFFFu));
+        addSingle(out, GOLD_CODE, unsignedText(s.goldCode & 0x3FFFFu));
     if (r.hasParameter(INPUT_STREAM_IDENTIFIER))
-        t8AddSingle(out, INPUT_STREAM_IDENTIFIER, t8Decimal(s.isi));
+        addSingle(out, INPUT_STREAM_IDENTIFIER, unsignedText(s.isi));
     if (r.hasParameter(INPUT_STREAM_IDENTIFIER_MASK))
-        t8AddSingle(out, INPUT_STREAM_IDENTIFIER_MASK, t8Decimal(s.isiMask));
+        addSingle(out, INPUT_STREAM_IDENTIFIER_MASK, unsignedText(s.isiMask));
     if (r.hasParameter(TARGET_MODCOD))
-        t8AddSingle(out, TARGET_MODCOD, t8Decimal(s.targetModcod));
+        addSingle(out, TARGET_MODCOD, unsignedText(s.targetModcod));
     return out;
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "core/SignedMessage.h"
-#include "t8/T8MessageFields.h"
+#include "core/MessageFields.h"
+#include "core/ValueReader.h"
+#include "core/ValueText.h"
 
 class Receiver;
 
@@ -42,7 +44,7 @@ struct T8RfSettings {
 // The settings to send: every member's pending value, else its current one.
 // complete() of the reader turns false when a value the model declares is
 // set in neither value set.
-T8RfSettings t8RfSettingsFrom(T8ValueReader& values);
+T8RfSettings t8RfSettingsFrom(ValueReader& values);
 
 // T8_RF_CONFIG, 42 bytes (numbers big-endian):
 //
@@ -81,6 +83,6 @@ bool t8DecodeRfReply(const uint8_t* reply, int length, T8RfSettings& out);
 // LO_FREQUENCY for every model; DVB_SIGNAL_TYPE_CONTROL (code 1 "1", 2 "2",
 // else "0"), ISI_ENABLE, GOLD_CODE, INPUT_STREAM_IDENTIFIER,
 // INPUT_STREAM_IDENTIFIER_MASK and TARGET_MODCOD for models that declare them.
-T8ValueTexts t8RfValueTexts(const T8RfSettings& settings, const Receiver& receiver);
+ValueTexts t8RfValueTexts(const T8RfSettings& settings, const Receiver& receiver);
 
 #endif

@@ -1,5 +1,7 @@
 #include "t8/T8ServiceDescription.h"
 
+#include "core/itoa.h"
+
 #include <algorithm>
 
 #include "core/ByteOrder.h"
@@ -151,14 +153,14 @@ void T8ProgramGuide::sort()
                      [](const Entry& a, const Entry& b) { return a.number < b.number; });
 }
 
-T8ValueTexts T8ProgramGuide::valueTexts() const
+ValueTexts T8ProgramGuide::valueTexts() const
 {
-    T8ValueTexts out;
+    ValueTexts out;
     for (int k = 0; k < T8_PROGRAM_GUIDE_ENTRIES; ++k) {
         const bool filled = k < size();
-        t8AddEntry(out, PROGRAM_GUIDE_PROGRAM_NUMBER, k, filled ? t8Decimal(entry(k).number) : "0");
-        t8AddEntry(out, PROGRAM_GUIDE_PROGRAM_NAME, k, filled ? entry(k).name : "");
-        t8AddEntry(out, PROGRAM_GUIDE_PROGRAM_TYPE, k, filled ? t8Decimal(entry(k).type) : "");
+        addEntry(out, PROGRAM_GUIDE_PROGRAM_NUMBER, k, filled ? unsignedText(entry(k).number) : "0");
+        addEntry(out, PROGRAM_GUIDE_PROGRAM_NAME, k, filled ? entry(k).name : "");
+        addEntry(out, PROGRAM_GUIDE_PROGRAM_TYPE, k, filled ? unsignedText(entry(k).type) : "");
     }
     return out;
 }

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "core/SignedMessage.h"
-#include "t8/T8MessageFields.h"
+#include "core/MessageFields.h"
+#include "core/ValueReader.h"
+#include "core/ValueText.h"
 
 const int T8_PROGRAM_NAMES_REPLY_LENGTH = 1048;
 const uint16_t T8_SDT_ACTUAL_TABLE_ID = 0x42;  // SDT of the actual transport stream
@@ -141,7 +143,7 @@ public:
 
     // The texts of all 300 guide entries: PROGRAM_GUIDE_PROGRAM_NUMBER, _NAME
     // and _TYPE of each filled entry, then "0", "" and "" for the rest.
-    T8ValueTexts valueTexts() const;
+    ValueTexts valueTexts() const;
 
 private:
     std::vector<Entry> m_entries;

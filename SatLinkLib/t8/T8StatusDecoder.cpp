@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
-#include "core/ByteOrder.h"
+#include "core/MessageFields.h"
+#include "core/PacketReader.h"
+#include "core/itoa.h"
 #include "core/timestamp.h"
+#include "t8/T8Command.h"
 
 namespace {
 
@@ -11,34 +14,6 @@ std::string format(const char* pattern, double value)
 {
     char text[64];
     std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-std::string decimal(long long value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%lld", value);
-    return text;
-}
-
-std::string flag(bool on) { return on ? "1" : "0"; }
-
-int16_t s16(const uint8_t* reply, int offset) { return static_cast<int16_t>(getU16be(reply + offset)); }
-uint16_t u16(const uint8_t* reply, int offset) { return getU16be(reply + offset); }
-
-// Four big-endian 16-bit words, the least significant word first.
-uint64_t counter(const uint8_t* reply, int offset)
-{
-    uint64_t value = 0;
-    for (int word = 3; word >= 0; --word)
-        value = (value << 16) | getU16be(reply + offset + 2 * word);
-    return value;
-}
-
-std::string counterText(const uint8_t* reply, int offset)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(counter(reply, offset)));
     return text;
 }
 
@@ -84,57 +59,58 @@ std::string counterText(const uint8_t* reply, int offset)
 // significant word first (w0 + w1 * 2^16 + w2 * 2^32 + w3 * 2^48).
 std::string decodeT8Status(ReceiverParameter p, const uint8_t* reply, double lbandFrequency)
 {
-    const uint16_t lock = u16(reply, 2);
+    const PacketReader r(reply, T8_STATUS_REPLY_LENGTH);
+    const uint16_t lock = r.u16(2);
     switch (p) {
     case STATUS_TIMESTAMP:
         return timestamp();
     case CARRIER_FREQUENCY: {
-        const int offset = s16(reply, 4);
+        const int offset = r.s16(4);
         char text[64];
         std::snprintf(text, sizeof text, offset > 0 ? "%.1f MHz (+%d kHz)" : "%.1f MHz (%d kHz)", lbandFrequency,
                       offset);
         return text;
     }
     case FREQUENCY_OFFSET:
-        return decimal(s16(reply, 4));
+        return decimalText(r.s16(4));
     case LOCKED_SYMBOL_RATE:
-        return decimal(u16(reply, 6));
+        return decimalText(r.u16(6));
     case DVB_SIGNAL_TYPE:
-        return decimal(u16(reply, 8));
+        return decimalText(r.u16(8));
     case VITERBI_RATE: {
-        const uint16_t code = u16(reply, 10);
+        const uint16_t code = r.u16(10);
         // Codes 0, 1, 2, 4 and 6 are rates; 3, 5 and above 6 are not.
         const bool rate = code <= 6 && code != 3 && code != 5;
-        return decimal(rate ? code + 1 : 0);
+        return decimalText(rate ? code + 1 : 0);
     }
     case MODCOD: {
-        const uint16_t code = u16(reply, 12);
-        return decimal(code >= 1 && code <= 28 ? code : 0);
+        const uint16_t code = r.u16(12);
+        return decimalText(code >= 1 && code <= 28 ? code : 0);
     }
     case MODULATION: {
-        const uint16_t code = u16(reply, 14);
-        return code <= 3 ? decimal(code) : std::string();
+        const uint16_t code = r.u16(14);
+        return code <= 3 ? decimalText(code) : std::string();
     }
     case PILOT_SYMBOL_FLAG:
-        return flag(u16(reply, 16) != 0);
+        return flagText(r.u16(16) != 0);
     case FRAME_LENGTH:
-        return flag(u16(reply, 18) != 0);
+        return flagText(r.u16(18) != 0);
     case SPECTRAL_INVERSION_FLAG:
-        return flag(u16(reply, 22) != 0);
+        return flagText(r.u16(22) != 0);
     case SIGNAL_LOCK:
-        return flag(lock != 0);
+        return flagText(lock != 0);
     case DATA_LOCK:
-        return flag(u16(reply, 8) != 0 ? lock >= 2 : lock != 0);
+        return flagText(r.u16(8) != 0 ? lock >= 2 : lock != 0);
     case SIGNAL_STRENGTH_AS_DBM: {
         if (lock == 0)
             return "-100";
-        const int dbm = s16(reply, 24);
-        return decimal(dbm >= 5 ? 100 : dbm);
+        const int dbm = r.s16(24);
+        return decimalText(dbm >= 5 ? 100 : dbm);
     }
     case SIGNAL_STRENGTH_AS_PERCENTAGE: {
         if (lock == 0)
             return "0.0";
-        const int dbm = s16(reply, 24);
+        const int dbm = r.s16(24);
         int percent;
         if (dbm <= -75)
             percent = 0;
@@ -145,42 +121,42 @@ std::string decodeT8Status(ReceiverParameter p, const uint8_t* reply, double lba
         return format("%f", percent);
     }
     case CARRIER_TO_NOISE:
-        return format("%f", s16(reply, 26) / 10.0);
+        return format("%f", r.s16(26) / 10.0);
     case VBER: {
-        const float rate = static_cast<float>(getU32be(reply + 28) / 1e9);
+        const float rate = static_cast<float>(r.u32(28) / 1e9);
         return format("%.2e", rate);
     }
     case LDPC_BER: {
-        const uint32_t value = getU32be(reply + 32);
+        const uint32_t value = r.u32(32);
         if (value == 10000000)
             return "N/A";
         const float rate = static_cast<float>(value / 4.0);
         return format("%.3e", rate);
     }
     case CAM_STATUS:
-        return decimal(reply[39]);
+        return decimalText(r.u8(39));
     case CAM_TYPE:
-        if (reply[41] == 0x00)
+        if (r.u8(41) == 0x00)
             return "0";
-        if (reply[41] == 0x80)
+        if (r.u8(41) == 0x80)
             return "1";
         return std::string();
     case MMI_FLAG:
-        return flag((reply[40] & 0x80) != 0);
+        return flagText((r.u8(40) & 0x80) != 0);
     case LNB_FAULT:
-        return flag(s16(reply, 44) < 0);
+        return flagText(r.s16(44) < 0);
     case TOTAL_DVB_PACKETS_ACCEPTED:
-        return counterText(reply, 46);
+        return unsignedText(r.counterWordsLowFirst(46));
     case TOTAL_UNCORRECTABLE_TS_PACKETS:
-        return counterText(reply, 54);
+        return unsignedText(r.counterWordsLowFirst(54));
     case TOTAL_MPE_PACKETS:
-        return counterText(reply, 62);
+        return unsignedText(r.counterWordsLowFirst(62));
     case TOTAL_ETHERNET_PACKETS_OUT:
-        return counterText(reply, 70);
+        return unsignedText(r.counterWordsLowFirst(70));
     case TOTAL_ETHERNET_PACKETS_IN:
-        return counterText(reply, 78);
+        return unsignedText(r.counterWordsLowFirst(78));
     case TOTAL_ETHERNET_RECEIVE_ERRORS:
-        return counterText(reply, 86);
+        return unsignedText(r.counterWordsLowFirst(86));
     default:
         return std::string();
     }

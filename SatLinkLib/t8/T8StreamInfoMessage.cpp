@@ -1,5 +1,7 @@
 #include "t8/T8StreamInfoMessage.h"
 
+#include "core/itoa.h"
+
 #include "core/ByteOrder.h"
 #include "t8/T8Command.h"
 
@@ -47,22 +49,22 @@ bool t8DecodeStreamInfo(const uint8_t* reply, int length, T8StreamInfo& out)
     return true;
 }
 
-T8ValueTexts t8StreamInfoValueTexts(const T8StreamInfo& s, int slot)
+ValueTexts t8StreamInfoValueTexts(const T8StreamInfo& s, int slot)
 {
-    T8ValueTexts out;
-    t8AddEntry(out, CA_PROGRAM_SCRAMBLED_FLAG, slot, t8Decimal(s.scrambled));
-    t8AddEntry(out, CA_SYSTEM_ID, slot, t8Decimal(s.caSystem));
-    t8AddEntry(out, PMT_PID, slot, t8Decimal(s.pmtPid));
-    t8AddEntry(out, PMT_VERSION, slot, t8Decimal(s.pmtVersion));
-    t8AddEntry(out, PROGRAM_STREAM_TYPE, slot, t8Decimal(s.streamType));
-    t8AddEntry(out, DATA_PID, slot, t8Decimal(s.dataPid));
-    t8AddEntry(out, PCR_PID, slot, t8Decimal(s.pcrPid));
+    ValueTexts out;
+    addEntry(out, CA_PROGRAM_SCRAMBLED_FLAG, slot, unsignedText(s.scrambled));
+    addEntry(out, CA_SYSTEM_ID, slot, unsignedText(s.caSystem));
+    addEntry(out, PMT_PID, slot, unsignedText(s.pmtPid));
+    addEntry(out, PMT_VERSION, slot, unsignedText(s.pmtVersion));
+    addEntry(out, PROGRAM_STREAM_TYPE, slot, unsignedText(s.streamType));
+    addEntry(out, DATA_PID, slot, unsignedText(s.dataPid));
+    addEntry(out, PCR_PID, slot, unsignedText(s.pcrPid));
     for (int j = 0; j < T8_STREAM_AUDIO_ENTRIES; ++j) {
-        t8AddEntry(out, AUDIO_PID, slot, j, t8Decimal(s.audio[j].pid));
-        t8AddEntry(out, AUDIO_PID_LANGUAGE, slot, j, s.audio[j].language);
-        t8AddEntry(out, AUDIO_TYPE, slot, j, t8Decimal(s.audio[j].type));
+        addEntry(out, AUDIO_PID, slot, j, unsignedText(s.audio[j].pid));
+        addEntry(out, AUDIO_PID_LANGUAGE, slot, j, s.audio[j].language);
+        addEntry(out, AUDIO_TYPE, slot, j, unsignedText(s.audio[j].type));
     }
-    t8AddEntry(out, TELETEXT_PID, slot, t8Decimal(s.teletextPid));
-    t8AddEntry(out, TELETEXT_PID_LANGUAGE, slot, s.teletextLanguage);
+    addEntry(out, TELETEXT_PID, slot, unsignedText(s.teletextPid));
+    addEntry(out, TELETEXT_PID_LANGUAGE, slot, s.teletextLanguage);
     return out;
 }

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "core/SignedMessage.h"
-#include "t8/T8MessageFields.h"
+#include "core/MessageFields.h"
+#include "core/ValueReader.h"
+#include "core/ValueText.h"
 
 const int T8_STREAM_AUDIO_ENTRIES = 32;
 // Bytes of the reply that the layout uses; a shorter reply is not read.
@@ -70,6 +72,6 @@ bool t8DecodeStreamInfo(const uint8_t* reply, int length, T8StreamInfo& out);
 // The value texts of video program slot `slot`: every number as unsigned
 // decimal, the audio types as the decimal of their byte, the languages as
 // they are.
-T8ValueTexts t8StreamInfoValueTexts(const T8StreamInfo& info, int slot);
+ValueTexts t8StreamInfoValueTexts(const T8StreamInfo& info, int slot);
 
 #endif

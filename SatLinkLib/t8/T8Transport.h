@@ -1,24 +1,13 @@
-// The request/reply exchange of the T8 command protocol on a receiver's one
-// command socket (a UDP socket connected to its address and command port, so
-// only that peer's datagrams reach it).
-//
-// One exchange:
-//   1. Datagrams already queued on the socket are dropped (once, before the
-//      first send; a late reply to try 1 still counts in try 2).
-//   2. Up to `tries` tries. Each sends the request (a short send ends the try
-//      at once) and waits for a datagram until one deadline, `waitMs` after
-//      the send. A datagram the exchange does not match is dropped and the
-//      wait goes on to the same deadline: a stream of stray datagrams shortens
-//      the remaining wait, it never restarts it.
-//   3. A matching datagram is copied into the caller's reply buffer, which is
-//      not touched otherwise.
+// The exchanges of the T8 command protocol on a receiver's one command socket,
+// run on the core's exchange engine (core/Exchange.h): the echo exchange of a
+// configuration command and the data exchange of a read, and the busy
+// counter that keeps one exchange of a receiver from running inside another.
 #ifndef SATLINK_T8_T8TRANSPORT_H
 #define SATLINK_T8_T8TRANSPORT_H
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-
+#include "core/Exchange.h"
 #include "core/UdpSocket.h"
 
 class T8Transport {
@@ -48,24 +37,6 @@ public:
         int& m_counter;
         bool m_held = false;
     };
-
-    // Decides whether a received datagram of `length` bytes answers the
-    // request; `length` may be 0.
-    using Matcher = std::function<bool(const uint8_t* datagram, int length)>;
-
-    struct Plan {
-        int tries;
-        int waitMs;                       // per try
-        bool emptyEndsTry;                // an empty datagram ends the try (data exchanges)
-        std::function<void()> beforeTry;  // optional: rebuilds the request before each try
-    };
-
-    // Runs one exchange (see the file comment) of the `length` bytes at
-    // `request`. The matching datagram is copied into `reply` (at most
-    // `replyCapacity` bytes) and its length returned; -1 when no try got one
-    // or `socket` is null or closed (nothing is sent then).
-    static int exchange(UdpSocket* socket, const uint8_t* request, size_t length, const Plan& plan,
-                        const Matcher& match, uint8_t* reply, size_t replyCapacity);
 
     // The echo exchange: TRIES tries of `waitMs`; true when a datagram of at
     // least 2 bytes repeated the message's command word.

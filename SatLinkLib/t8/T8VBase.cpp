@@ -10,58 +10,62 @@
 #include "t8/T8StatusDecoder.h"
 #include "t8/T8Transport.h"
 
-// Indexed by ListId.
-const T8VBase::ListSpec T8VBase::kLists[LIST_COUNT] = {
-    {PID, 1, 16, false, true, "8191"},
-    {RAW_FORWARD_FLAG, 1, 16, true, true, "0"},
-    {DESTINATION_MASK, 1, 16, false, true, "0"},
-    {PID_DESTINATION_IP, 1, 16, false, true, "0.0.0.0"},
-    {PID_DESTINATION_PORT, 1, 16, false, true, "0"},
-    {PROGRAM_NUMBER, 1, 16, false, true, "0"},
-    {CA_PROGRAM_NUMBER, 1, 16, false, true, "0"},
-    {FIXED_KEY_PID, 1, 64, false, true, "8191"},
-    {FIXED_KEY_SIGN, 1, 64, true, true, "0"},
-    {FIXED_KEY, 1, 64, false, true, "0000000000000000"},
-    {SOURCE_SOURCE_REMAP, 1, 16, true, true, "0"},
-    {ORIGINAL_IP, 1, 16, false, true, "0.0.0.0"},
-    {NEW_IP, 1, 16, false, true, "0.0.0.0"},
-    {ORIGINAL_PORT, 1, 16, false, true, "0"},
-    {NEW_PORT, 1, 16, false, true, "0"},
-    {IP_REMAP_MASK, 1, 16, false, true, "0.0.0.0"},
-    {IP_REMAP_TTL, 1, 16, false, true, "0"},
-    {IP_REMAP_GATEWAY, 1, 16, false, true, "0.0.0.0"},
-    {IP_REMAP_ACTION, 1, 16, true, true, "No Action"},
-    {VPROGRAM_NUMBER, 1, 16, false, true, "0"},
-    {VPROGRAM_TYPE, 1, 16, true, true, "0"},
-    {VPROGRAM_ALL_AUDIO_FLAG, 1, 16, true, true, "0"},
-    {VPROGRAM_TELETEXT_FLAG, 1, 16, true, true, "0"},
-    {VPROGRAM_REMOVE_CA_DESCRIPTORS_FLAG, 1, 16, true, true, "0"},
-    {VPROGRAM_PMT_FLAG, 1, 16, true, true, "0"},
-    {VPROGRAM_SDT_FLAG, 1, 16, true, true, "0"},
-    {VPROGRAM_NIT_FLAG, 1, 16, true, true, "0"},
-    {VPROGRAM_CAT_FLAG, 1, 16, true, true, "0"},
-    {VPROGRAM_TDT_FLAG, 1, 16, true, true, "0"},
-    {PROGRAM_NAME, 1, 16, false, false, nullptr},
-    {PROGRAM_GUIDE_PROGRAM_NUMBER, 1, 300, false, false, nullptr},
-    {PROGRAM_GUIDE_PROGRAM_NAME, 1, 300, false, false, nullptr},
-    {PROGRAM_GUIDE_PROGRAM_TYPE, 1, 300, true, false, nullptr},
-    {VPROGRAM_DESTINATION_IP, 1, 16, false, true, "0.0.0.0"},
-    {VPROGRAM_DESTINATION_PORT, 1, 16, false, true, "0"},
-    {VPROGRAM_DESTINATION_TTL, 1, 16, false, true, "4"},
-    {VPROGRAM_PID, 16, 8, false, true, "0"},
-    {CA_SYSTEM_ID, 1, 16, true, false, nullptr},
-    {CA_PROGRAM_SCRAMBLED_FLAG, 1, 16, true, false, nullptr},
-    {PMT_PID, 1, 16, false, false, nullptr},
-    {PMT_VERSION, 1, 16, false, false, nullptr},
-    {PROGRAM_STREAM_TYPE, 1, 16, true, false, nullptr},
-    {DATA_PID, 1, 16, false, false, nullptr},
-    {PCR_PID, 1, 16, false, false, nullptr},
-    {TELETEXT_PID, 1, 16, false, false, nullptr},
-    {TELETEXT_PID_LANGUAGE, 1, 16, false, false, nullptr},
-    {AUDIO_PID, 16, 32, false, false, nullptr},
-    {AUDIO_PID_LANGUAGE, 16, 32, false, false, nullptr},
-    {AUDIO_TYPE, 16, 32, false, false, nullptr},
+// Every table of the family (TableStore rules: pending entries for the tables
+// the user changes; clear texts are the free values).
+const TableSpec T8VBase::kTables[] = {
+    {PID, 1, 16, false, TABLE_PENDING, "8191"},
+    {RAW_FORWARD_FLAG, 1, 16, true, TABLE_PENDING, "0"},
+    {DESTINATION_MASK, 1, 16, false, TABLE_PENDING, "0"},
+    {PID_DESTINATION_IP, 1, 16, false, TABLE_PENDING, "0.0.0.0"},
+    {PID_DESTINATION_PORT, 1, 16, false, TABLE_PENDING, "0"},
+    {PROGRAM_NUMBER, 1, 16, false, TABLE_PENDING, "0"},
+    {CA_PROGRAM_NUMBER, 1, 16, false, TABLE_PENDING, "0"},
+    {FIXED_KEY_PID, 1, 64, false, TABLE_PENDING, "8191"},
+    {FIXED_KEY_SIGN, 1, 64, true, TABLE_PENDING, "0"},
+    {FIXED_KEY, 1, 64, false, TABLE_PENDING, "0000000000000000"},
+    {SOURCE_SOURCE_REMAP, 1, 16, true, TABLE_PENDING, "0"},
+    {ORIGINAL_IP, 1, 16, false, TABLE_PENDING, "0.0.0.0"},
+    {NEW_IP, 1, 16, false, TABLE_PENDING, "0.0.0.0"},
+    {ORIGINAL_PORT, 1, 16, false, TABLE_PENDING, "0"},
+    {NEW_PORT, 1, 16, false, TABLE_PENDING, "0"},
+    {IP_REMAP_MASK, 1, 16, false, TABLE_PENDING, "0.0.0.0"},
+    {IP_REMAP_TTL, 1, 16, false, TABLE_PENDING, "0"},
+    {IP_REMAP_GATEWAY, 1, 16, false, TABLE_PENDING, "0.0.0.0"},
+    {IP_REMAP_ACTION, 1, 16, true, TABLE_PENDING, "No Action"},
+    {VPROGRAM_NUMBER, 1, 16, false, TABLE_PENDING, "0"},
+    {VPROGRAM_TYPE, 1, 16, true, TABLE_PENDING, "0"},
+    {VPROGRAM_ALL_AUDIO_FLAG, 1, 16, true, TABLE_PENDING, "0"},
+    {VPROGRAM_TELETEXT_FLAG, 1, 16, true, TABLE_PENDING, "0"},
+    {VPROGRAM_REMOVE_CA_DESCRIPTORS_FLAG, 1, 16, true, TABLE_PENDING, "0"},
+    {VPROGRAM_PMT_FLAG, 1, 16, true, TABLE_PENDING, "0"},
+    {VPROGRAM_SDT_FLAG, 1, 16, true, TABLE_PENDING, "0"},
+    {VPROGRAM_NIT_FLAG, 1, 16, true, TABLE_PENDING, "0"},
+    {VPROGRAM_CAT_FLAG, 1, 16, true, TABLE_PENDING, "0"},
+    {VPROGRAM_TDT_FLAG, 1, 16, true, TABLE_PENDING, "0"},
+    // Program names are filled by the name reader; no message carries them.
+    {PROGRAM_NAME, 1, 16, false, TABLE_CURRENT_WRITABLE, nullptr},
+    {PROGRAM_GUIDE_PROGRAM_NUMBER, 1, 300, false, TABLE_CURRENT, nullptr},
+    {PROGRAM_GUIDE_PROGRAM_NAME, 1, 300, false, TABLE_CURRENT, nullptr},
+    {PROGRAM_GUIDE_PROGRAM_TYPE, 1, 300, true, TABLE_CURRENT, nullptr},
+    {VPROGRAM_DESTINATION_IP, 1, 16, false, TABLE_PENDING, "0.0.0.0"},
+    {VPROGRAM_DESTINATION_PORT, 1, 16, false, TABLE_PENDING, "0"},
+    {VPROGRAM_DESTINATION_TTL, 1, 16, false, TABLE_PENDING, "4"},
+    {VPROGRAM_PID, 16, 8, false, TABLE_PENDING, "0"},
+    {CA_SYSTEM_ID, 1, 16, true, TABLE_CURRENT, nullptr},
+    {CA_PROGRAM_SCRAMBLED_FLAG, 1, 16, true, TABLE_CURRENT, nullptr},
+    {PMT_PID, 1, 16, false, TABLE_CURRENT, nullptr},
+    {PMT_VERSION, 1, 16, false, TABLE_CURRENT, nullptr},
+    {PROGRAM_STREAM_TYPE, 1, 16, true, TABLE_CURRENT, nullptr},
+    {DATA_PID, 1, 16, false, TABLE_CURRENT, nullptr},
+    {PCR_PID, 1, 16, false, TABLE_CURRENT, nullptr},
+    {TELETEXT_PID, 1, 16, false, TABLE_CURRENT, nullptr},
+    {TELETEXT_PID_LANGUAGE, 1, 16, false, TABLE_CURRENT, nullptr},
+    {AUDIO_PID, 16, 32, false, TABLE_CURRENT, nullptr},
+    {AUDIO_PID_LANGUAGE, 16, 32, false, TABLE_CURRENT, nullptr},
+    {AUDIO_TYPE, 16, 32, false, TABLE_CURRENT, nullptr},
+    {MMI_MENU_OPTION, 1, MMI_MENU_OPTIONS, false, TABLE_CURRENT, nullptr},
 };
+const int T8VBase::kTableCount = sizeof kTables / sizeof kTables[0];
 
 const T8VBase::ListSize T8VBase::kListSizes[] = {
     {SIZE_PID_LIST, "16"},        {SIZE_IP_REMAP_LIST, "16"},     {SIZE_CA_PROGRAM_LIST, "16"},
@@ -70,38 +74,6 @@ const T8VBase::ListSize T8VBase::kListSizes[] = {
     {SIZE_AUDIO_PID_LIST, "32"},
 };
 const int T8VBase::kListSizeCount = sizeof kListSizes / sizeof kListSizes[0];
-
-int T8VBase::listIndex(ReceiverParameter p)
-{
-    if (p == VIDEO_PID)
-        p = DATA_PID;
-    for (int i = 0; i < LIST_COUNT; ++i) {
-        if (kLists[i].parameter == p)
-            return i;
-    }
-    return -1;
-}
-
-void T8VBase::List::create(int rows, int entries, bool enumerated, ReceiverParameter p)
-{
-    m_rows = rows;
-    m_entries = entries;
-    m_values.clear();
-    m_values.reserve(static_cast<size_t>(rows) * static_cast<size_t>(entries));
-    for (int i = 0; i < rows * entries; ++i) {
-        if (enumerated)
-            m_values.push_back(std::make_unique<EnumeratedReceiverParameter>(p));
-        else
-            m_values.push_back(std::make_unique<ParameterValue>());
-    }
-}
-
-ParameterValue* T8VBase::List::at(int row, int entry) const
-{
-    if (row < 0 || row >= m_rows || entry < 0 || entry >= m_entries || m_values.empty())
-        return nullptr;
-    return m_values[static_cast<size_t>(row) * static_cast<size_t>(m_entries) + static_cast<size_t>(entry)].get();
-}
 
 T8VBase::T8VBase() = default;
 
@@ -132,26 +104,12 @@ void T8VBase::constructFromReply(const unsigned char* reply)
     createIndexedParameters();
 }
 
-ParameterValue* T8VBase::listEntry(int list, ParameterSet set, int row, int entry) const
-{
-    if (list < 0 || list >= LIST_COUNT)
-        return nullptr;
-    if (set == PENDING_PARAMETERS && kLists[list].pending)
-        return m_pendingLists[list].at(row, entry);
-    return m_currentLists[list].at(row, entry);
-}
-
 void T8VBase::createIndexedParameters()
 {
-    if (m_currentLists[0].exists())
+    if (m_tables.count() != 0)
         return;
-    for (int i = 0; i < LIST_COUNT; ++i) {
-        const ListSpec& spec = kLists[i];
-        m_currentLists[i].create(spec.rows, spec.entries, spec.enumerated, spec.parameter);
-        if (spec.pending)
-            m_pendingLists[i].create(spec.rows, spec.entries, spec.enumerated, spec.parameter);
-    }
-    m_mmiMenuOptions = std::make_unique<ParameterValue[]>(MMI_MENU_OPTIONS);
+    m_tables.define(kTables, kTableCount);
+    m_tables.alias(VIDEO_PID, DATA_PID);
 }
 
 // The discovery reply, 40 bytes, answer to the discovery request (whether
@@ -245,9 +203,9 @@ bool T8VBase::readDiscoveryInfo(const unsigned char* reply)
     return true;
 }
 
-bool T8VBase::checkStatusPacket(const std::string& address, const unsigned char* packet)
+bool T8VBase::checkStatusPacket(const std::string& address, const unsigned char* packet, int length)
 {
-    if (m_receivedLength < DISCOVERY_REPLY_LENGTH)
+    if (packet == nullptr || length < DISCOVERY_REPLY_LENGTH)
         return false;
     if (address != getParameter(RECEIVER_IP, CURRENT_PARAMETERS)->asString() &&
         address != getParameter(RECEIVER_IP, PENDING_PARAMETERS)->asString())
@@ -262,8 +220,14 @@ bool T8VBase::checkStatusPacket(const std::string& address, const unsigned char*
 // primitives every T8 message goes through (T8Transport). Each exchange holds
 // the busy counter through a scope guard.
 
-const ReceiverParameter T8VBase::kNetworkParams[T8VBase::NETWORK_PARAM_COUNT] = {
-    RECEIVER_IP, SUBNET_MASK, DEFAULT_GATEWAY_IP, COMMAND_PORT, IGMP_ENABLE, DHCP_ENABLE};
+namespace {
+
+const ReceiverParameter kNetworkParams[] = {RECEIVER_IP,  SUBNET_MASK, DEFAULT_GATEWAY_IP,
+                                            COMMAND_PORT, IGMP_ENABLE, DHCP_ENABLE};
+
+}  // namespace
+
+const ConfigGroup T8VBase::kNetworkGroup = makeGroup(kNetworkParams);
 
 int T8VBase::numConfigPorts() { return 1; }
 
@@ -280,31 +244,28 @@ bool T8VBase::connected(int ms)
     T8Transport::BusyGuard busy(m_busy);
     if (!busy.held())
         return false;
-    uint8_t probe[ReceiverSearch::DISCOVERY_REQUEST_LENGTH];
+    uint8_t probe[DISCOVERY_REQUEST_LENGTH];
     ReceiverSearch::buildDiscoveryRequest(probe);
     const std::string mac = getParameter(RECEIVER_MAC, CURRENT_PARAMETERS)->asString();
     const int code = typeIDCode();
-    const T8Transport::Plan once = {1, ms, false, nullptr};
+    const Exchange::Plan once = {1, ms, false, nullptr};
     uint8_t reply[T8_PROBE_REPLY_LENGTH];
-    return T8Transport::exchange(socket, probe, sizeof probe, once,
-                                 [&mac, code](const uint8_t* d, int n) { return t8ProbeReplyMatches(d, n, mac, code); },
-                                 reply, sizeof reply) >= 0;
+    return Exchange::run(socket, probe, sizeof probe, once,
+                         [&mac, code](const uint8_t* d, int n) { return t8ProbeReplyMatches(d, n, mac, code); }, reply,
+                         sizeof reply) >= 0;
 }
 
-bool T8VBase::pollStatus(unsigned char* buffer, int ms)
+int T8VBase::pollStatus(unsigned char* buffer, int ms)
 {
     T8Transport::BusyGuard busy(m_busy);
     if (!busy.held() || buffer == nullptr)
-        return false;
+        return 0;
     // A fresh `random` and signature for every try.
     SignedMessage request = t8Request(T8_STATUS_POLL);
-    const T8Transport::Plan plan = {T8Transport::TRIES, ms, false, [&request] { request.sign(t8KeyBlock()); }};
-    const int n = T8Transport::exchange(configSocket(0), request.data(), request.size(), plan, t8StatusReplyAccepted,
-                                        buffer, STATUS_PACKET_SIZE);
-    if (n < 0)
-        return false;
-    m_receivedLength = n;
-    return true;
+    const Exchange::Plan plan = {T8Transport::TRIES, ms, false, [&request] { request.sign(t8KeyBlock()); }};
+    const int n = Exchange::run(configSocket(0), request.data(), request.size(), plan, t8StatusReplyAccepted, buffer,
+                                STATUS_PACKET_SIZE);
+    return n > 0 ? n : 0;
 }
 
 bool T8VBase::login(const std::string& password)
@@ -402,9 +363,10 @@ std::string T8VBase::dynamicParamFromStatus(ReceiverParameter p, const unsigned 
 }
 
 // ---------------------------------------------------------------------------
-// Indexed parameters. One-index operations serve the lists of one row; the
-// two-index operations the program PID rows and the audio rows. An index
-// outside a list reads the empty value and makes a write answer false.
+// Indexed parameters: the core's table store, with two rules of the family.
+// The program guide hands out an entry only once it was filled; the
+// two-index read of the pending set gives the pending entry, set or not (no
+// fall-back to the current one).
 
 namespace {
 
@@ -417,130 +379,27 @@ bool isGuide(ReceiverParameter p)
 
 ParameterValue* T8VBase::getIndexedParameter(ReceiverParameter p, int index, ParameterSet set)
 {
-    if (p == MMI_MENU_OPTION) {
-        if (!m_mmiMenuOptions || index < 0 || index >= MMI_MENU_OPTIONS)
-            return emptyValue();
-        return &m_mmiMenuOptions[index];
-    }
-    const int list = listIndex(p);
-    if (list < 0 || kLists[list].rows != 1)
+    ParameterValue* entry = Receiver::getIndexedParameter(p, index, set);
+    if (isGuide(p) && !entry->isSet())
         return emptyValue();
-    ParameterValue* current = m_currentLists[list].at(0, index);
-    if (current == nullptr)
-        return emptyValue();
-    if (isGuide(p))
-        return current->isSet() ? current : emptyValue();
-    if (set == PENDING_PARAMETERS && kLists[list].pending) {
-        ParameterValue* pending = m_pendingLists[list].at(0, index);
-        if (pending != nullptr && pending->isSet())
-            return pending;
-    }
-    return current;
-}
-
-bool T8VBase::setIndexedParameter(ReceiverParameter p, int index, const std::string& text)
-{
-    const int list = listIndex(p);
-    if (list < 0 || kLists[list].rows != 1)
-        return false;
-    if (kLists[list].pending) {
-        ParameterValue* pending = m_pendingLists[list].at(0, index);
-        if (pending == nullptr)
-            return false;
-        pending->setM_value(text);
-        m_modified[p] = true;
-        return true;
-    }
-    // Program names are filled by the name reader; no message carries them.
-    if (p != PROGRAM_NAME)
-        return false;
-    ParameterValue* entry = m_currentLists[list].at(0, index);
-    if (entry == nullptr)
-        return false;
-    entry->setM_value(text);
-    return true;
+    return entry;
 }
 
 ParameterValue* T8VBase::getDblIndexedParameter(ReceiverParameter p, int i, int j, ParameterSet set)
 {
-    const int list = listIndex(p);
-    if (list < 0 || kLists[list].rows == 1)
+    const TableSpec* spec = m_tables.spec(p);
+    if (spec == nullptr || spec->rows == 1)
         return emptyValue();
-    // No fall-back to the current entry here: a pending read gives the
-    // pending entry, set or not.
-    ParameterValue* entry = listEntry(list, set, i, j);
+    ParameterValue* entry = m_tables.slot(p, set, i, j);
+    if (entry == nullptr && set == PENDING_PARAMETERS && spec->kind != TABLE_PENDING)
+        entry = m_tables.slot(p, CURRENT_PARAMETERS, i, j);
     return entry != nullptr ? entry : emptyValue();
 }
 
 bool T8VBase::setDblIndexedParameter(ReceiverParameter p, int i, int j, const std::string& text)
 {
-    if (p != VPROGRAM_PID)
-        return false;
-    ParameterValue* entry = m_pendingLists[listIndex(p)].at(i, j);
-    if (entry == nullptr)
-        return false;
-    entry->setM_value(text);
-    m_modified[p] = true;
-    return true;
+    // Only the program PID rows are the user's; the audio rows are read.
+    return p == VPROGRAM_PID && Receiver::setDblIndexedParameter(p, i, j, text);
 }
 
-void T8VBase::cancelIndexedParameters()
-{
-    for (int list = 0; list < LIST_COUNT; ++list) {
-        const ListSpec& spec = kLists[list];
-        if (!spec.pending)
-            continue;
-        for (int row = 0; row < spec.rows; ++row) {
-            for (int entry = 0; entry < spec.entries; ++entry) {
-                const ParameterValue* current = m_currentLists[list].at(row, entry);
-                ParameterValue* pending = m_pendingLists[list].at(row, entry);
-                if (current == nullptr || pending == nullptr)
-                    continue;
-                if (current->isSet())
-                    pending->setM_value(current->getM_value());
-                else
-                    pending->setM_isSet(false);
-            }
-        }
-    }
-}
-
-void T8VBase::clearIndexedParameters()
-{
-    for (int list = 0; list < LIST_COUNT; ++list) {
-        const ListSpec& spec = kLists[list];
-        if (!spec.pending || spec.clearText == nullptr)
-            continue;
-        for (int row = 0; row < spec.rows; ++row) {
-            for (int entry = 0; entry < spec.entries; ++entry) {
-                ParameterValue* pending = m_pendingLists[list].at(row, entry);
-                if (pending != nullptr)
-                    pending->setM_value(spec.clearText);
-            }
-        }
-    }
-}
-
-void T8VBase::clear(bool withNetwork)
-{
-    for (int code = 0; code < MAX_RECEIVER_PARAM; ++code) {
-        const ReceiverParameter p = static_cast<ReceiverParameter>(code);
-        const uint16_t word = attributeWord(code);
-        if (!(word & PARAM_EXISTS) || !(word & PARAM_WRITEABLE) || !m_pendingValues[code])
-            continue;
-        if (!withNetwork && isNetworkParameter(p))
-            continue;
-        m_pendingValues[code]->setM_value("0");
-        m_modified[code] = true;
-    }
-    clearIndexedParameters();
-}
-
-bool T8VBase::isNetworkParameter(ReceiverParameter p)
-{
-    for (ReceiverParameter n : kNetworkParams) {
-        if (n == p)
-            return true;
-    }
-    return false;
-}
+void T8VBase::clear(bool withNetwork) { clearPendingValues(withNetwork, kNetworkGroup); }

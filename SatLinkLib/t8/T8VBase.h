@@ -3,94 +3,29 @@
 // model classes add only their parameter declarations and identity codes.
 //
 // A T8 receiver object is made from the 40-byte discovery reply (see
-// readDiscoveryInfo for its layout). Every list of the family exists in every
-// model, whatever the model declares.
+// readDiscoveryInfo for its layout).
 #ifndef SATLINK_T8_T8VBASE_H
 #define SATLINK_T8_T8VBASE_H
 
-#include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "core/ConfigGroup.h"
 #include "core/Receiver.h"
 #include "core/SignedMessage.h"
+#include "core/TableStore.h"
 #include "t8/T8Command.h"
-#include "t8/T8MessageFields.h"
 
 class T8VBase : public Receiver {
 public:
-    // Length of the discovery reply a T8 receiver object is made from.
-    static constexpr int DISCOVERY_REPLY_LENGTH = 40;
-
-    // The family's lists, in declaration order. Entry i of every video
-    // program list, of PROGRAM_NAME and of the stream lists describes video
-    // program entry i; entry i of the remap lists describes remap rule i.
-    enum ListId {
-        LIST_PID,
-        LIST_RAW_FORWARD_FLAG,
-        LIST_DESTINATION_MASK,
-        LIST_PID_DESTINATION_IP,
-        LIST_PID_DESTINATION_PORT,
-        LIST_PROGRAM_NUMBER,
-        LIST_CA_PROGRAM_NUMBER,
-        LIST_FIXED_KEY_PID,
-        LIST_FIXED_KEY_SIGN,
-        LIST_FIXED_KEY,
-        LIST_SOURCE_SOURCE_REMAP,
-        LIST_ORIGINAL_IP,
-        LIST_NEW_IP,
-        LIST_ORIGINAL_PORT,
-        LIST_NEW_PORT,
-        LIST_IP_REMAP_MASK,
-        LIST_IP_REMAP_TTL,
-        LIST_IP_REMAP_GATEWAY,
-        LIST_IP_REMAP_ACTION,
-        LIST_VPROGRAM_NUMBER,
-        LIST_VPROGRAM_TYPE,
-        LIST_VPROGRAM_ALL_AUDIO_FLAG,
-        LIST_VPROGRAM_TELETEXT_FLAG,
-        LIST_VPROGRAM_REMOVE_CA_DESCRIPTORS_FLAG,
-        LIST_VPROGRAM_PMT_FLAG,
-        LIST_VPROGRAM_SDT_FLAG,
-        LIST_VPROGRAM_NIT_FLAG,
-        LIST_VPROGRAM_CAT_FLAG,
-        LIST_VPROGRAM_TDT_FLAG,
-        LIST_PROGRAM_NAME,
-        LIST_PROGRAM_GUIDE_PROGRAM_NUMBER,
-        LIST_PROGRAM_GUIDE_PROGRAM_NAME,
-        LIST_PROGRAM_GUIDE_PROGRAM_TYPE,
-        LIST_VPROGRAM_DESTINATION_IP,
-        LIST_VPROGRAM_DESTINATION_PORT,
-        LIST_VPROGRAM_DESTINATION_TTL,
-        LIST_VPROGRAM_PID,
-        LIST_CA_SYSTEM_ID,
-        LIST_CA_PROGRAM_SCRAMBLED_FLAG,
-        LIST_PMT_PID,
-        LIST_PMT_VERSION,
-        LIST_PROGRAM_STREAM_TYPE,
-        LIST_DATA_PID,  // serves DATA_PID and VIDEO_PID
-        LIST_PCR_PID,
-        LIST_TELETEXT_PID,
-        LIST_TELETEXT_PID_LANGUAGE,
-        LIST_AUDIO_PID,
-        LIST_AUDIO_PID_LANGUAGE,
-        LIST_AUDIO_TYPE,
-        LIST_COUNT
-    };
-
-    // Shape of one list.
-    struct ListSpec {
-        ReceiverParameter parameter;
-        int rows;               // 1, or 16 for a two-level list (one row per video program entry)
-        int entries;            // entries per row
-        bool enumerated;        // entries render as the parameter's value texts
-        bool pending;           // a current and a pending list; false: one list for both value sets
-        const char* clearText;  // text of a pending entry after clearing; nullptr: not cleared
-    };
-    static const ListSpec kLists[LIST_COUNT];
-    // The list that serves `p`, or -1.
-    static int listIndex(ReceiverParameter p);
+    // The family's tables, in declaration order. Entry i of every video
+    // program table, of PROGRAM_NAME and of the stream tables describes video
+    // program entry i; entry i of the remap tables describes remap rule i.
+    // VIDEO_PID is a second name of DATA_PID. Every table exists in every
+    // model, whatever the model declares.
+    static const TableSpec kTables[];
+    static const int kTableCount;
+    // Entries of the CAM menu option table.
+    static constexpr int MMI_MENU_OPTIONS = 254;
 
     // The list sizes stored as definition values for the models that declare
     // the size parameter, in storing order.
@@ -122,7 +57,6 @@ public:
     // 0x80 0x02 is taken into `buffer`.
     bool connected(int ms) override;
     bool login(const std::string& password) override;
-    bool setIndexedParameter(ReceiverParameter p, int index, const std::string& text) override;
     ParameterValue* getIndexedParameter(ReceiverParameter p, int index, ParameterSet set) override;
     ParameterValue* getDblIndexedParameter(ReceiverParameter p, int i, int j, ParameterSet set) override;
     bool setDblIndexedParameter(ReceiverParameter p, int i, int j, const std::string& text) override;
@@ -142,19 +76,17 @@ public:
     bool sendMMIListOption(int option) override;
     bool sendMMICancel() override;
     bool sendMMIAnswer(const std::string& answer) override;
-    bool pollStatus(unsigned char* buffer, int ms) override;
+    int pollStatus(unsigned char* buffer, int ms) override;
     // Identity and definition values of the reply and of the model, as
     // current values; nothing when the reply's device code is not the model's.
     void setFixedParameters(const unsigned char* reply) override;
-    // Every list, with unset entries, and the CAM menu options. Once per object.
+    // Every table, with unset entries. Once per object.
     void createIndexedParameters() override;
-    void cancelIndexedParameters() override;
-    void clearIndexedParameters() override;
     // Whether a packet heard from the dotted `address` is this receiver's:
     // sender (current or pending RECEIVER_IP), byte 32 equal to the device
     // code and the MAC at bytes 20-25, in that order; a packet shorter than
     // a discovery reply never is.
-    bool checkStatusPacket(const std::string& address, const unsigned char* packet) override;
+    bool checkStatusPacket(const std::string& address, const unsigned char* packet, int length) override;
     // The text of an identity value of the discovery reply at `packet`; "".
     std::string fixedParamFromStatus(ReceiverParameter p, const unsigned char* packet) override;
     std::string dynamicParamFromStatus(ReceiverParameter p, const unsigned char* packet, int index) override;
@@ -197,9 +129,7 @@ public:
     int getCommandReply(SignedMessage& request, unsigned char* reply, int replyLength);
 
     // The settings of the network message, which clear(false) leaves alone.
-    static constexpr int NETWORK_PARAM_COUNT = 6;
-    static const ReceiverParameter kNetworkParams[NETWORK_PARAM_COUNT];
-    static bool isNetworkParameter(ReceiverParameter p);
+    static const ConfigGroup kNetworkGroup;
 
     // The wait of each try of the login's status poll.
     static constexpr int LOGIN_POLL_WAIT_MS = 2000;
@@ -215,12 +145,14 @@ public:
     // answered, the group's pending values become current and its modified
     // flags clear. Read-backs store current values and the pending values of
     // members not modified.
-    static constexpr int RF_PARAM_COUNT = 18;
-    static const ReceiverParameter kRfParams[RF_PARAM_COUNT];
-    static constexpr int VPROGRAM_PARAM_COUNT = 19;
-    static const ReceiverParameter kVProgramParams[VPROGRAM_PARAM_COUNT];
-    static constexpr int IP_REMAP_PARAM_COUNT = 11;
-    static const ReceiverParameter kIpRemapParams[IP_REMAP_PARAM_COUNT];
+    static const ConfigGroup kRfGroup;
+    // The video program group commits the program tables on a model with
+    // programs, the PID table on a flat-PID model; the remap group the five
+    // tables of the IP form or all nine of the multicast form.
+    static const ConfigGroup kProgramTableGroup;
+    static const ConfigGroup kFlatPidGroup;
+    static const ConfigGroup kIpRemapGroup;
+    static const ConfigGroup kMipRemapGroup;
 
     bool applyRFConfig();
     bool readRFConfig();
@@ -239,20 +171,6 @@ public:
     bool readMIPRemapRules();
 
 protected:
-    // One list of value objects: `rows` rows of `entries` entries.
-    class List {
-    public:
-        void create(int rows, int entries, bool enumerated, ReceiverParameter p);
-        bool exists() const { return !m_values.empty(); }
-        // Entry `entry` of row `row`; null outside the list or before create.
-        ParameterValue* at(int row, int entry) const;
-
-    private:
-        int m_rows = 0;
-        int m_entries = 0;
-        std::vector<std::unique_ptr<ParameterValue>> m_values;
-    };
-
     // The body of a model's initAttributes: every word 0, then the words of
     // the declared sets (T8ParameterSetBits), then the value objects.
     void declareParameters(unsigned sets);
@@ -260,32 +178,12 @@ protected:
     // setFixedParameters, readDiscoveryInfo, createIndexedParameters.
     void constructFromReply(const unsigned char* reply);
 
-    // Entry of list `list`: the pending list for PENDING_PARAMETERS when the
-    // list has one, else the current (or only) list; null outside it.
-    ParameterValue* listEntry(int list, ParameterSet set, int row, int entry) const;
-
-    // True when a member of the group is modified.
-    bool groupDue(const ReceiverParameter* group, int count) const;
-    // Runs `take` over the values of a message; when a value it read was set
-    // in neither value set, runs `read` (the group's read-back) and `take`
-    // again. True once `take` saw only set values.
-    bool valuesComplete(const std::function<void(T8ValueReader&)>& take, bool (T8VBase::*read)());
-    // The commit of an answered group: every set pending entry of `lists`
-    // becomes the current entry; every member's pending (else current) value
-    // becomes its current value, an enumerated one as its decimal code; the
-    // members' modified flags clear.
-    void commitGroup(const ReceiverParameter* group, int count, const ListId* lists, int listCount);
-    // Stores read values: current values, list entries and menu options, and
-    // the pending value or entry too while its parameter is not modified.
-    void storeValues(const T8ValueTexts& texts);
     // A 24-byte read request of `command`; true for a reply of exactly
     // `replyLength` bytes in `reply`.
     bool readReply(T8Command command, unsigned char* reply, int replyLength);
     bool applyRemapRules(bool mip);
     bool readRemapRules(bool mip);
 
-    List m_currentLists[LIST_COUNT];
-    List m_pendingLists[LIST_COUNT];  // only for lists with `pending`
     int m_busy = 0;                   // 0 between exchanges
 };
 

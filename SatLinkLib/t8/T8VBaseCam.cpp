@@ -52,7 +52,7 @@ bool T8VBase::getMMIMessage()
     MMIMessage message(object, objectLength);
     if (!message.parse())
         return false;
-    storeValues(t8MmiValueTexts(message));
+    storeReadBack(t8MmiValueTexts(message), kNoGroup);
     return true;
 }
 

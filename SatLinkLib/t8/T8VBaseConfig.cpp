@@ -3,24 +3,26 @@
 // of read-back values, and the RF/LNB and network groups.
 #include "t8/T8VBase.h"
 
-#include "core/itoa.h"
+#include "core/ValueReader.h"
 #include "t8/T8Command.h"
 #include "t8/T8NetworkMessage.h"
 #include "t8/T8RfMessage.h"
 
-const ReceiverParameter T8VBase::kRfParams[RF_PARAM_COUNT] = {
+namespace {
+
+const ReceiverParameter kRfParams[] = {
     DVB_SIGNAL_TYPE_CONTROL, LBAND_FREQUENCY, SYMBOL_RATE, AUTO_SYMBOL_RATE, GOLD_CODE, ISI_ENABLE,
     INPUT_STREAM_IDENTIFIER, INPUT_STREAM_IDENTIFIER_MASK, TARGET_MODCOD, LNB_POWER, BAND, POLARITY,
     HI_VOLTAGE_SWITCH, LONG_LINE_COMPENSATION_SWITCH, POLARITY_SWITCHING_VOLTAGE, BAND_SWITCHING_TONE_FREQUENCY,
     LO_FREQUENCY, CARRIER_OVER_LO,
 };
 
-namespace {
-
 // The wait for the receiver after a network change.
 const int kNetworkCheckMs = 2000;
 
 }  // namespace
+
+const ConfigGroup T8VBase::kRfGroup = makeGroup(kRfParams);
 
 bool T8VBase::apply(ReceiverParameter p)
 {
@@ -47,83 +49,6 @@ bool T8VBase::readCurrentSettings()
     return ok;
 }
 
-bool T8VBase::groupDue(const ReceiverParameter* group, int count) const
-{
-    for (int k = 0; k < count; ++k) {
-        if (m_modified[group[k]])
-            return true;
-    }
-    return false;
-}
-
-bool T8VBase::valuesComplete(const std::function<void(T8ValueReader&)>& take, bool (T8VBase::*read)())
-{
-    T8ValueReader values(*this);
-    take(values);
-    if (values.complete())
-        return true;
-    if (!(this->*read)())
-        return false;
-    T8ValueReader again(*this);
-    take(again);
-    return again.complete();
-}
-
-void T8VBase::commitGroup(const ReceiverParameter* group, int count, const ListId* lists, int listCount)
-{
-    for (int k = 0; k < listCount; ++k) {
-        const ListSpec& shape = kLists[lists[k]];
-        for (int row = 0; row < shape.rows; ++row) {
-            for (int entry = 0; entry < shape.entries; ++entry) {
-                const ParameterValue* pending = m_pendingLists[lists[k]].at(row, entry);
-                ParameterValue* current = m_currentLists[lists[k]].at(row, entry);
-                if (pending != nullptr && current != nullptr && pending->isSet())
-                    current->setM_value(pending->getM_value());
-            }
-        }
-    }
-    for (int k = 0; k < count; ++k) {
-        const ReceiverParameter p = group[k];
-        const ParameterValue* value = getParameter(p, PENDING_PARAMETERS);
-        if (value->isSet()) {
-            char number[12];
-            const std::string text = parameterIsEnumerated(p) ? itoa(value->asShort(), number, 10) : value->asString();
-            setCurrentParameter(p, text);
-        }
-        m_modified[p] = false;
-    }
-}
-
-void T8VBase::storeValues(const T8ValueTexts& texts)
-{
-    for (const T8ValueText& t : texts) {
-        const ReceiverParameter p = t.parameter;
-        if (t.index < 0) {
-            setCurrentParameter(p, t.text);
-            // A value the user did not change follows the receiver.
-            if (parameterWriteable(p) && !m_modified[p] && m_pendingValues[p])
-                m_pendingValues[p]->setM_value(t.text);
-            continue;
-        }
-        if (p == MMI_MENU_OPTION) {
-            if (m_mmiMenuOptions && t.index < MMI_MENU_OPTIONS)
-                m_mmiMenuOptions[t.index].setM_value(t.text);
-            continue;
-        }
-        const int list = listIndex(p);
-        if (list < 0)
-            continue;
-        const int row = t.subIndex < 0 ? 0 : t.index;
-        const int entry = t.subIndex < 0 ? t.index : t.subIndex;
-        ParameterValue* current = m_currentLists[list].at(row, entry);
-        if (current != nullptr)
-            current->setM_value(t.text);
-        ParameterValue* pending = kLists[list].pending ? m_pendingLists[list].at(row, entry) : nullptr;
-        if (pending != nullptr && !m_modified[p])
-            pending->setM_value(t.text);
-    }
-}
-
 bool T8VBase::readReply(T8Command command, uint8_t* reply, int replyLength)
 {
     SignedMessage request = t8Request(command);
@@ -134,15 +59,16 @@ bool T8VBase::readReply(T8Command command, uint8_t* reply, int replyLength)
 
 bool T8VBase::applyRFConfig()
 {
-    if (!groupDue(kRfParams, RF_PARAM_COUNT))
+    if (!groupDue(kRfGroup))
         return true;
     T8RfSettings settings;
-    if (!valuesComplete([&settings](T8ValueReader& v) { settings = t8RfSettingsFrom(v); }, &T8VBase::readRFConfig))
+    if (!valuesComplete([&settings](ValueReader& v) { settings = t8RfSettingsFrom(v); },
+                        [this] { return readRFConfig(); }))
         return false;
     SignedMessage message = t8RfRequest(settings);
     if (!sendCommand(message))
         return false;
-    commitGroup(kRfParams, RF_PARAM_COUNT, nullptr, 0);
+    commitGroup(kRfGroup);
     return true;
 }
 
@@ -152,7 +78,7 @@ bool T8VBase::readRFConfig()
     T8RfSettings settings;
     if (!readReply(T8_RF_READ, reply, T8_RF_REPLY_LENGTH) || !t8DecodeRfReply(reply, T8_RF_REPLY_LENGTH, settings))
         return false;
-    storeValues(t8RfValueTexts(settings, *this));
+    storeReadBack(t8RfValueTexts(settings, *this), kRfGroup);
     return true;
 }
 
@@ -160,7 +86,7 @@ bool T8VBase::readRFConfig()
 
 bool T8VBase::applyNetworkConfig()
 {
-    if (!groupDue(kNetworkParams, NETWORK_PARAM_COUNT))
+    if (!groupDue(kNetworkGroup))
         return true;
     T8NetworkSettings settings;
     T8NetworkRefusal refusal = t8NetworkSettingsFrom(*this, settings);
@@ -184,7 +110,7 @@ bool T8VBase::applyNetworkConfig()
         if (!connected(kNetworkCheckMs))
             return false;
     }
-    commitGroup(kNetworkParams, NETWORK_PARAM_COUNT, nullptr, 0);
+    commitGroup(kNetworkGroup);
     return true;
 }
 
@@ -195,6 +121,6 @@ bool T8VBase::readNetworkConfig()
     if (!readReply(T8_NETWORK_READ, reply, T8_NETWORK_REPLY_LENGTH) ||
         !t8DecodeNetworkReply(reply, T8_NETWORK_REPLY_LENGTH, settings))
         return false;
-    storeValues(t8NetworkValueTexts(settings, *this));
+    storeReadBack(t8NetworkValueTexts(settings, *this), kNetworkGroup);
     return true;
 }

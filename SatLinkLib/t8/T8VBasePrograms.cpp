@@ -28,17 +28,17 @@ bool T8VBase::readStreamInfo()
     if (!hasParameter(VPROGRAM_NUMBER))
         return false;
     for (int slot = 0; slot < T8_VPROGRAM_ENTRIES; ++slot) {
-        const uint16_t type = t8Word(getIndexedParameter(VPROGRAM_TYPE, slot, CURRENT_PARAMETERS));
+        const uint16_t type = fieldWord(getIndexedParameter(VPROGRAM_TYPE, slot, CURRENT_PARAMETERS));
         if (type != T8_PROGRAM_VIDEO && type != T8_PROGRAM_DATA)
             continue;
-        const uint16_t number = t8Word(getIndexedParameter(VPROGRAM_NUMBER, slot, CURRENT_PARAMETERS));
+        const uint16_t number = fieldWord(getIndexedParameter(VPROGRAM_NUMBER, slot, CURRENT_PARAMETERS));
         SignedMessage request = t8StreamInfoRequest(type, number);
         uint8_t reply[T8_MAX_DATAGRAM] = {};
         const int length = getCommandReply(request, reply, T8_REPLY_ANY);
         T8StreamInfo info;
         // A failed exchange, or a reply shorter than the layout, leaves the slot as it was.
         if (length > 0 && t8DecodeStreamInfo(reply, length, info))
-            storeValues(t8StreamInfoValueTexts(info, slot));
+            storeReadBack(t8StreamInfoValueTexts(info, slot), kNoGroup);
     }
     return true;
 }
@@ -69,18 +69,18 @@ bool T8VBase::readProgramNames()
         }
         const bool done = sections.arrived(section.lastNumber);
         for (const T8Service& service : section.services) {
-            T8ValueTexts names;
+            ValueTexts names;
             for (int slot = 0; slot < T8_VPROGRAM_ENTRIES; ++slot) {
-                if (t8Word(getIndexedParameter(VPROGRAM_NUMBER, slot, CURRENT_PARAMETERS)) == service.id)
-                    t8AddEntry(names, PROGRAM_NAME, slot, service.programText());
+                if (fieldWord(getIndexedParameter(VPROGRAM_NUMBER, slot, CURRENT_PARAMETERS)) == service.id)
+                    addEntry(names, PROGRAM_NAME, slot, service.programText());
             }
-            storeValues(names);
+            storeReadBack(names, kNoGroup);
             guide.add(service);
         }
         if (done)
             break;
     }
     guide.sort();
-    storeValues(guide.valueTexts());
+    storeReadBack(guide.valueTexts(), kNoGroup);
     return result;
 }

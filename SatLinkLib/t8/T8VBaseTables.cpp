@@ -7,65 +7,57 @@
 #include "t8/T8RemapMessage.h"
 #include "t8/T8VideoProgramMessage.h"
 
-const ReceiverParameter T8VBase::kVProgramParams[VPROGRAM_PARAM_COUNT] = {
+namespace {
+
+const ReceiverParameter kVProgramParams[] = {
     VPROGRAM_NUMBER, VPROGRAM_TYPE, VPROGRAM_ALL_AUDIO_FLAG, VPROGRAM_TELETEXT_FLAG,
     VPROGRAM_REMOVE_CA_DESCRIPTORS_FLAG, VPROGRAM_PMT_FLAG, VPROGRAM_SDT_FLAG, VPROGRAM_NIT_FLAG,
     VPROGRAM_CAT_FLAG, VPROGRAM_TDT_FLAG, VPROGRAM_DESTINATION_IP, VPROGRAM_DESTINATION_PORT,
     VPROGRAM_DESTINATION_TTL, VPROGRAM_PID, STREAM_DESTINATION_IP, STREAM_DESTINATION_PORT,
     FORWARD_ALL_FLAG, FORWARD_NULLS_FLAG, PID,
 };
-const ReceiverParameter T8VBase::kIpRemapParams[IP_REMAP_PARAM_COUNT] = {
+// The tables a video program message carries, by table design.
+const ReceiverParameter kProgramTables[] = {
+    VPROGRAM_NUMBER,     VPROGRAM_TYPE,           VPROGRAM_ALL_AUDIO_FLAG,   VPROGRAM_TELETEXT_FLAG,
+    VPROGRAM_REMOVE_CA_DESCRIPTORS_FLAG,          VPROGRAM_PMT_FLAG,         VPROGRAM_SDT_FLAG,
+    VPROGRAM_NIT_FLAG,   VPROGRAM_CAT_FLAG,       VPROGRAM_TDT_FLAG,         VPROGRAM_DESTINATION_IP,
+    VPROGRAM_DESTINATION_PORT, VPROGRAM_DESTINATION_TTL, VPROGRAM_PID,
+};
+const ReceiverParameter kPidTables[] = {PID};
+
+const ReceiverParameter kIpRemapParams[] = {
     IP_REMAP_ENABLE, MCAST_SOURCE_REMAP, SOURCE_SOURCE_REMAP, ORIGINAL_IP, NEW_IP, ORIGINAL_PORT, NEW_PORT,
     IP_REMAP_MASK, IP_REMAP_TTL, IP_REMAP_ACTION, IP_REMAP_GATEWAY,
 };
-
-namespace {
-
-// The lists a video program message carries, by table design.
-const T8VBase::ListId kProgramLists[] = {
-    T8VBase::LIST_VPROGRAM_NUMBER,         T8VBase::LIST_VPROGRAM_TYPE,
-    T8VBase::LIST_VPROGRAM_ALL_AUDIO_FLAG, T8VBase::LIST_VPROGRAM_TELETEXT_FLAG,
-    T8VBase::LIST_VPROGRAM_REMOVE_CA_DESCRIPTORS_FLAG, T8VBase::LIST_VPROGRAM_PMT_FLAG,
-    T8VBase::LIST_VPROGRAM_SDT_FLAG,       T8VBase::LIST_VPROGRAM_NIT_FLAG,
-    T8VBase::LIST_VPROGRAM_CAT_FLAG,       T8VBase::LIST_VPROGRAM_TDT_FLAG,
-    T8VBase::LIST_VPROGRAM_DESTINATION_IP, T8VBase::LIST_VPROGRAM_DESTINATION_PORT,
-    T8VBase::LIST_VPROGRAM_DESTINATION_TTL, T8VBase::LIST_VPROGRAM_PID,
+// The tables a remap message carries, by form.
+const ReceiverParameter kIpRemapTables[] = {ORIGINAL_IP, NEW_IP, IP_REMAP_MASK, IP_REMAP_TTL, IP_REMAP_ACTION};
+const ReceiverParameter kMipRemapTables[] = {
+    ORIGINAL_IP,         NEW_IP,        IP_REMAP_MASK, IP_REMAP_TTL,    IP_REMAP_ACTION,
+    SOURCE_SOURCE_REMAP, ORIGINAL_PORT, NEW_PORT,      IP_REMAP_GATEWAY,
 };
-const T8VBase::ListId kPidLists[] = {T8VBase::LIST_PID};
-
-// The lists a remap message carries, by form.
-const T8VBase::ListId kRemapLists[] = {
-    T8VBase::LIST_ORIGINAL_IP,     T8VBase::LIST_NEW_IP,          T8VBase::LIST_IP_REMAP_MASK,
-    T8VBase::LIST_IP_REMAP_TTL,    T8VBase::LIST_IP_REMAP_ACTION, T8VBase::LIST_SOURCE_SOURCE_REMAP,
-    T8VBase::LIST_ORIGINAL_PORT,   T8VBase::LIST_NEW_PORT,        T8VBase::LIST_IP_REMAP_GATEWAY,
-};
-const int kIpRemapListCount = 5;  // the first five; the MIP form all nine
-
-template <typename T, int N>
-constexpr int countOf(const T (&)[N])
-{
-    return N;
-}
 
 }  // namespace
+
+const ConfigGroup T8VBase::kProgramTableGroup = makeGroup(kVProgramParams, kProgramTables);
+const ConfigGroup T8VBase::kFlatPidGroup = makeGroup(kVProgramParams, kPidTables);
+const ConfigGroup T8VBase::kIpRemapGroup = makeGroup(kIpRemapParams, kIpRemapTables);
+const ConfigGroup T8VBase::kMipRemapGroup = makeGroup(kIpRemapParams, kMipRemapTables);
 
 // ---- Video programs ----
 
 bool T8VBase::applyVProgramConfig()
 {
-    if (!groupDue(kVProgramParams, VPROGRAM_PARAM_COUNT))
+    const ConfigGroup& group = hasParameter(SIZE_VPROGRAM_LIST) ? kProgramTableGroup : kFlatPidGroup;
+    if (!groupDue(group))
         return true;
     T8VideoProgramTable table;
-    if (!valuesComplete([&table](T8ValueReader& v) { table = t8VideoProgramTableFrom(v); },
-                        &T8VBase::readVProgramList))
+    if (!valuesComplete([&table](ValueReader& v) { table = t8VideoProgramTableFrom(v); },
+                        [this] { return readVProgramList(); }))
         return false;
     SignedMessage message = t8VideoProgramRequest(table);
     if (!sendCommand(message))
         return false;
-    if (hasParameter(SIZE_VPROGRAM_LIST))
-        commitGroup(kVProgramParams, VPROGRAM_PARAM_COUNT, kProgramLists, countOf(kProgramLists));
-    else
-        commitGroup(kVProgramParams, VPROGRAM_PARAM_COUNT, kPidLists, countOf(kPidLists));
+    commitGroup(group);
     return true;
 }
 
@@ -76,7 +68,8 @@ bool T8VBase::readVProgramList()
     if (!readReply(T8_VPROGRAM_READ, reply, T8_VPROGRAM_REPLY_LENGTH) ||
         !t8DecodeVideoProgramReply(reply, T8_VPROGRAM_REPLY_LENGTH, table))
         return false;
-    storeValues(t8VideoProgramValueTexts(table, *this));
+    storeReadBack(t8VideoProgramValueTexts(table, *this),
+                  hasParameter(SIZE_VPROGRAM_LIST) ? kProgramTableGroup : kFlatPidGroup);
     readStreamInfo();
     return true;
 }
@@ -93,16 +86,17 @@ bool T8VBase::readMIPRemapRules() { return readRemapRules(true); }
 
 bool T8VBase::applyRemapRules(bool mip)
 {
-    if (!groupDue(kIpRemapParams, IP_REMAP_PARAM_COUNT))
+    const ConfigGroup& group = mip ? kMipRemapGroup : kIpRemapGroup;
+    if (!groupDue(group))
         return true;
     T8RemapTable table;
-    if (!valuesComplete([&table, mip](T8ValueReader& v) { table = t8RemapTableFrom(v, mip); },
-                        mip ? &T8VBase::readMIPRemapRules : &T8VBase::readIPRemapRules))
+    if (!valuesComplete([&table, mip](ValueReader& v) { table = t8RemapTableFrom(v, mip); },
+                        [this, mip] { return readRemapRules(mip); }))
         return false;
     SignedMessage message = t8RemapRequest(table);
     if (!sendCommand(message))
         return false;
-    commitGroup(kIpRemapParams, IP_REMAP_PARAM_COUNT, kRemapLists, mip ? countOf(kRemapLists) : kIpRemapListCount);
+    commitGroup(group);
     return true;
 }
 
@@ -113,6 +107,6 @@ bool T8VBase::readRemapRules(bool mip)
     T8RemapTable table;
     if (!readReply(T8_REMAP_READ, reply, length) || !t8DecodeRemapReply(reply, length, mip, table))
         return false;
-    storeValues(t8RemapValueTexts(table, *this));
+    storeReadBack(t8RemapValueTexts(table, *this), mip ? kMipRemapGroup : kIpRemapGroup);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "t8/T8VideoProgramMessage.h"
 
+#include "core/itoa.h"
+
 #include <cstring>
 
 #include "core/ByteOrder.h"
@@ -16,30 +18,30 @@ namespace {
 const int kEntryOffset = 10;
 const int kEntryLength = 30;
 
-void fillProgramEntry(T8ValueReader& values, int i, T8VideoProgramEntry& e)
+void fillProgramEntry(ValueReader& values, int i, T8VideoProgramEntry& e)
 {
-    e.number = t8Word(values.entry(VPROGRAM_NUMBER, i));
-    e.type = t8KnownProgramType(t8Word(values.entry(VPROGRAM_TYPE, i)));
+    e.number = fieldWord(values.entry(VPROGRAM_NUMBER, i));
+    e.type = t8KnownProgramType(fieldWord(values.entry(VPROGRAM_TYPE, i)));
     for (int bit = 0; bit < 8; ++bit) {
         if (values.entry(kT8ProgramFlagBits[bit], i)->asFlag())
             e.flags = static_cast<uint16_t>(e.flags | (1u << bit));
     }
-    t8AddressBytes(values.entry(VPROGRAM_DESTINATION_IP, i)->asString(), e.destination);
-    e.port = t8Word(values.entry(VPROGRAM_DESTINATION_PORT, i));
-    e.ttl = t8Word(values.entry(VPROGRAM_DESTINATION_TTL, i));
+    lenientAddressBytes(values.entry(VPROGRAM_DESTINATION_IP, i)->asString(), e.destination);
+    e.port = fieldWord(values.entry(VPROGRAM_DESTINATION_PORT, i));
+    e.ttl = fieldWord(values.entry(VPROGRAM_DESTINATION_TTL, i));
     for (int j = 0; j < T8_VPROGRAM_PIDS; ++j)
-        e.pids[j] = t8Word(values.entry(VPROGRAM_PID, i, j));
+        e.pids[j] = fieldWord(values.entry(VPROGRAM_PID, i, j));
 }
 
-void fillPidEntry(T8ValueReader& values, int i, T8VideoProgramEntry& e)
+void fillPidEntry(ValueReader& values, int i, T8VideoProgramEntry& e)
 {
-    e.number = t8Word(values.entry(PID, i));
+    e.number = fieldWord(values.entry(PID, i));
     e.type = e.number == 8191 ? T8_PROGRAM_FREE : T8_PROGRAM_MPE;
 }
 
 }  // namespace
 
-T8VideoProgramTable t8VideoProgramTableFrom(T8ValueReader& values)
+T8VideoProgramTable t8VideoProgramTableFrom(ValueReader& values)
 {
     Receiver& r = values.receiver();
     T8VideoProgramTable t;
@@ -57,8 +59,8 @@ T8VideoProgramTable t8VideoProgramTableFrom(T8ValueReader& values)
                                                                        : T8_FORWARD_ALL_WITHOUT_NULLS;
         const ParameterValue* address = values.singleIfDeclared(STREAM_DESTINATION_IP);
         if (address->isSet()) {
-            t8AddressBytes(address->asString(), t.streamAddress);
-            t.streamPort = t8Word(values.singleIfDeclared(STREAM_DESTINATION_PORT));
+            lenientAddressBytes(address->asString(), t.streamAddress);
+            t.streamPort = fieldWord(values.singleIfDeclared(STREAM_DESTINATION_PORT));
         }
     }
     return t;
@@ -110,35 +112,35 @@ bool t8DecodeVideoProgramReply(const uint8_t* reply, int length, T8VideoProgramT
     return true;
 }
 
-T8ValueTexts t8VideoProgramValueTexts(const T8VideoProgramTable& t, const Receiver& r)
+ValueTexts t8VideoProgramValueTexts(const T8VideoProgramTable& t, const Receiver& r)
 {
-    T8ValueTexts out;
+    ValueTexts out;
     if (r.hasParameter(FORWARD_ALL_FLAG)) {
         const bool all = t.mode == T8_FORWARD_ALL_WITH_NULLS || t.mode == T8_FORWARD_ALL_WITHOUT_NULLS;
-        t8AddSingle(out, FORWARD_ALL_FLAG, t8FlagText(all));
-        t8AddSingle(out, FORWARD_NULLS_FLAG, t8FlagText(t.mode == T8_FORWARD_ALL_WITH_NULLS));
+        addSingle(out, FORWARD_ALL_FLAG, flagText(all));
+        addSingle(out, FORWARD_NULLS_FLAG, flagText(t.mode == T8_FORWARD_ALL_WITH_NULLS));
     }
     if (r.hasParameter(STREAM_DESTINATION_IP))
-        t8AddSingle(out, STREAM_DESTINATION_IP, t8AddressText(t.streamAddress));
+        addSingle(out, STREAM_DESTINATION_IP, addressText(t.streamAddress));
     if (r.hasParameter(STREAM_DESTINATION_PORT))
-        t8AddSingle(out, STREAM_DESTINATION_PORT, t8Decimal(t.streamPort));
+        addSingle(out, STREAM_DESTINATION_PORT, unsignedText(t.streamPort));
 
     const bool programTable = r.hasParameter(VPROGRAM_NUMBER);
     for (int i = 0; i < T8_VPROGRAM_ENTRIES; ++i) {
         const T8VideoProgramEntry& e = t.entries[i];
         if (!programTable) {
-            t8AddEntry(out, PID, i, e.type == T8_PROGRAM_MPE ? t8Decimal(e.number) : "8191");
+            addEntry(out, PID, i, e.type == T8_PROGRAM_MPE ? unsignedText(e.number) : "8191");
             continue;
         }
-        t8AddEntry(out, VPROGRAM_NUMBER, i, t8Decimal(e.number));
-        t8AddEntry(out, VPROGRAM_TYPE, i, t8Decimal(t8KnownProgramType(e.type)));
+        addEntry(out, VPROGRAM_NUMBER, i, unsignedText(e.number));
+        addEntry(out, VPROGRAM_TYPE, i, unsignedText(t8KnownProgramType(e.type)));
         for (int bit = 0; bit < 8; ++bit)
-            t8AddEntry(out, kT8ProgramFlagBits[bit], i, t8FlagText(e.flags & (1u << bit)));
-        t8AddEntry(out, VPROGRAM_DESTINATION_IP, i, t8AddressText(e.destination));
-        t8AddEntry(out, VPROGRAM_DESTINATION_PORT, i, t8Decimal(e.port));
-        t8AddEntry(out, VPROGRAM_DESTINATION_TTL, i, t8Decimal(e.ttl == 0 ? 4 : e.ttl));
+            addEntry(out, kT8ProgramFlagBits[bit], i, flagText(e.flags & (1u << bit)));
+        addEntry(out, VPROGRAM_DESTINATION_IP, i, addressText(e.destination));
+        addEntry(out, VPROGRAM_DESTINATION_PORT, i, unsignedText(e.port));
+        addEntry(out, VPROGRAM_DESTINATION_TTL, i, unsignedText(e.ttl == 0 ? 4 : e.ttl));
         for (int j = 0; j < T8_VPROGRAM_PIDS; ++j)
-            t8AddEntry(out, VPROGRAM_PID, i, j, t8Decimal(e.pids[j]));
+            addEntry(out, VPROGRAM_PID, i, j, unsignedText(e.pids[j]));
     }
     return out;
 }

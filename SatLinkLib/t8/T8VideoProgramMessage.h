@@ -11,7 +11,9 @@
 #include <cstdint>
 
 #include "core/SignedMessage.h"
-#include "t8/T8MessageFields.h"
+#include "core/MessageFields.h"
+#include "core/ValueReader.h"
+#include "core/ValueText.h"
 
 class Receiver;
 
@@ -60,7 +62,7 @@ struct T8VideoProgramTable {
 // The table to send, from every entry's pending value, else its current one
 // (single values likewise). complete() of the reader turns false when a value
 // used is set in neither value set.
-T8VideoProgramTable t8VideoProgramTableFrom(T8ValueReader& values);
+T8VideoProgramTable t8VideoProgramTableFrom(ValueReader& values);
 
 // T8_VPROGRAM_CONFIG, 512 bytes (numbers big-endian, addresses in dotted
 // order):
@@ -98,6 +100,6 @@ bool t8DecodeVideoProgramReply(const uint8_t* reply, int length, T8VideoProgramT
 // entries: for a program-table model (VPROGRAM_NUMBER) every video program
 // list (a type outside the known ones as "0", a TTL of 0 as "4"), for the
 // others the PID list (the number of an MPE entry, else "8191").
-T8ValueTexts t8VideoProgramValueTexts(const T8VideoProgramTable& table, const Receiver& receiver);
+ValueTexts t8VideoProgramValueTexts(const T8VideoProgramTable& table, const Receiver& receiver);
 
 #endif

@@ -11,55 +11,9 @@
 
 #include <tinyxml.h>
 
+#include "core/RegularFile.h"
+
 namespace {
-
-// An open file descriptor, closed with the object.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// Reads the whole regular file `fileName` of at most `cap` bytes.
-bool readRegularFile(const std::string& fileName, size_t cap, std::string& out)
-{
-    // Non-blocking, so that opening a pipe without a writer returns at once;
-    // the type test below then refuses it.
-    Descriptor fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return false;
-    struct stat info;
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<unsigned long long>(info.st_size) > cap)
-        return false;
-    // The file may grow after fstat: read at most one byte over the cap.
-    out.assign(cap + 1, '\0');
-    size_t got = 0;
-    while (got < out.size()) {
-        const ssize_t n = ::read(fd.get(), &out[got], out.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    if (got > cap)
-        return false;
-    out.resize(got);
-    return true;
-}
 
 // Line ends as the parser's own file loading gives them: "\r\n" and a lone
 // "\r" become "\n".
@@ -297,9 +251,10 @@ bool xmlNestingWithin(const std::string& text, int maxDepth)
 
 bool loadXmlFile(const std::string& fileName, TiXmlDocument& document)
 {
-    std::string text;
-    if (!readRegularFile(fileName, XML_MAX_FILE_SIZE, text))
+    std::vector<uint8_t> bytes;
+    if (readRegularFile(fileName, XML_MAX_FILE_SIZE, bytes) != REGULAR_FILE_OK)
         return false;
+    std::string text(bytes.begin(), bytes.end());
     if (text.find('\0') != std::string::npos)
         return false;
     text = normalizeLineEnds(text);

@@ -163,13 +163,6 @@ uint16_t tableNumber(Receiver& rx, ReceiverParameter p, int i, int j, ParameterS
     return static_cast<uint16_t>(rx.getDblIndexedParameter(p, i, j, set)->asShort());
 }
 
-std::string decimalText(long long value)
-{
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%lld", value);
-    return buffer;
-}
-
 int getProgramListSize(Receiver& rx) { return tableSize(rx, SIZE_VPROGRAM_LIST); }
 
 int getPidListSize(Receiver& rx) { return tableSize(rx, SIZE_VPROGRAM_PID_LIST); }

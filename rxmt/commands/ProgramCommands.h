@@ -17,6 +17,7 @@
 #include <string>
 
 #include "core/ReceiverParameter.h"
+#include "core/itoa.h"
 
 class Receiver;
 class WriteStep;
@@ -48,8 +49,6 @@ uint16_t tableNumber(Receiver& rx, ReceiverParameter p, int i, int j, ParameterS
 // True when the unsigned 16-bit value `tableValue` equals `given` (a number
 // outside 0..65535 equals nothing).
 inline bool sameNumber(uint16_t tableValue, int given) { return given >= 0 && given == tableValue; }
-// The decimal text of `value`.
-std::string decimalText(long long value);
 
 // ---- Program table lookups (-1 when nothing matches) ----
 

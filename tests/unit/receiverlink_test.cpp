@@ -135,14 +135,13 @@ public:
         return index >= 0 && static_cast<size_t>(index) < m_ports.size() ? m_ports[static_cast<size_t>(index)] : 0;
     }
     // The poll answers with pollReply when it is not empty.
-    bool pollStatus(unsigned char* buffer, int) override
+    int pollStatus(unsigned char* buffer, int) override
     {
         ++polls;
         if (pollReply.empty())
-            return false;
+            return 0;
         std::memcpy(buffer, pollReply.data(), pollReply.size());
-        m_receivedLength = static_cast<int>(pollReply.size());
-        return true;
+        return static_cast<int>(pollReply.size());
     }
 
     Bytes pollReply;
@@ -392,11 +391,11 @@ TEST(ReceiverLink, UpdateStatusDecodesOnlyAPacketAcceptedSinceTheLastDecode)
     // A packet the family refuses is not stored either.
     Bytes packet(Receiver::STATUS_PACKET_SIZE, 0x42);
     r.acceptPackets = false;
-    EXPECT_FALSE(r.acceptStatus("127.0.0.3", packet.data()));
+    EXPECT_FALSE(r.acceptStatus("127.0.0.3", packet.data(), static_cast<int>(packet.size())));
     r.updateStatus();
     EXPECT_EQ(r.getParameter(STATUS_TIMESTAMP, CURRENT_PARAMETERS)->asString(), "t1");
     r.acceptPackets = true;
-    EXPECT_TRUE(r.acceptStatus("127.0.0.3", packet.data()));
+    EXPECT_TRUE(r.acceptStatus("127.0.0.3", packet.data(), static_cast<int>(packet.size())));
     r.updateStatus();
     EXPECT_EQ(r.getParameter(STATUS_TIMESTAMP, CURRENT_PARAMETERS)->asString(), "t2");
 }

@@ -12,7 +12,7 @@ using Bytes = std::vector<uint8_t>;
 TEST(DiscoveryRequest, IsTheHeaderRandomLowByteFirstAndTheSha1OfTheFirstFourBytes)
 {
     for (uint16_t random : {0x0000, 0x1234, 0xFFFE}) {
-        uint8_t request[ReceiverSearch::DISCOVERY_REQUEST_LENGTH];
+        uint8_t request[DISCOVERY_REQUEST_LENGTH];
         ReceiverSearch::buildDiscoveryRequest(request, random);
         const uint8_t head[4] = {0x80, 0x0C, static_cast<uint8_t>(random), static_cast<uint8_t>(random >> 8)};
         Digest digest = referenceSha1(head, 4);

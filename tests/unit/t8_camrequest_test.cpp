@@ -185,9 +185,9 @@ std::vector<uint8_t> menuObject(uint8_t tagLast, int choices, const std::vector<
     return b;
 }
 
-std::string entryText(const T8ValueTexts& texts, ReceiverParameter p, int index)
+std::string entryText(const ValueTexts& texts, ReceiverParameter p, int index)
 {
-    for (const T8ValueText& t : texts) {
+    for (const ValueText& t : texts) {
         if (t.parameter == p && t.index == index)
             return t.text;
     }
@@ -203,7 +203,7 @@ TEST(T8CamRequest, MmiValueTexts)
         const std::vector<uint8_t> b = menuObject(0x09, 3, {"Title", "Sub", "Bottom", "One", "Two", "Three"});
         MMIMessage m(b.data(), static_cast<int>(b.size()));
         ASSERT_TRUE(m.parse());
-        const T8ValueTexts t = t8MmiValueTexts(m);
+        const ValueTexts t = t8MmiValueTexts(m);
         EXPECT_EQ(entryText(t, MMI_MESSAGE_TYPE, -1), "1");
         EXPECT_EQ(entryText(t, MMI_NUMBER_OF_OPTIONS, -1), "3");
         EXPECT_EQ(entryText(t, MMI_MENU_TITLE_TEXT, -1), "Title");
@@ -220,7 +220,7 @@ TEST(T8CamRequest, MmiValueTexts)
         const std::vector<uint8_t> b = menuObject(0x0C, 255, texts);
         MMIMessage m(b.data(), static_cast<int>(b.size()));
         ASSERT_TRUE(m.parse());
-        const T8ValueTexts t = t8MmiValueTexts(m);
+        const ValueTexts t = t8MmiValueTexts(m);
         EXPECT_EQ(entryText(t, MMI_MESSAGE_TYPE, -1), "2");
         EXPECT_EQ(entryText(t, MMI_NUMBER_OF_OPTIONS, -1), "254");
         EXPECT_EQ(entryText(t, MMI_MENU_OPTION, 253), "i253");
@@ -230,7 +230,7 @@ TEST(T8CamRequest, MmiValueTexts)
         const uint8_t b[] = {0x9F, 0x88, 0x07, 0x06, 0x01, 0x04, 'P', 'I', 'N', '?'};
         MMIMessage m(b, sizeof b);
         ASSERT_TRUE(m.parse());
-        const T8ValueTexts t = t8MmiValueTexts(m);
+        const ValueTexts t = t8MmiValueTexts(m);
         EXPECT_EQ(entryText(t, MMI_MESSAGE_TYPE, -1), "3");
         EXPECT_EQ(entryText(t, MMI_ANSWER_BLIND, -1), "1");
         EXPECT_EQ(entryText(t, MMI_ANSWER_LENGTH, -1), "4");

@@ -27,10 +27,10 @@ std::string hexRange(const std::vector<uint8_t>& b, size_t from, size_t count)
 }
 
 // Single value texts of a read-back by parameter.
-std::map<ReceiverParameter, std::string> singles(const T8ValueTexts& texts)
+std::map<ReceiverParameter, std::string> singles(const ValueTexts& texts)
 {
     std::map<ReceiverParameter, std::string> out;
-    for (const T8ValueText& t : texts) {
+    for (const ValueText& t : texts) {
         if (t.index < 0)
             out[t.parameter] = t.text;
     }
@@ -38,9 +38,9 @@ std::map<ReceiverParameter, std::string> singles(const T8ValueTexts& texts)
 }
 
 // The text of one list entry of a read-back; "<none>" when absent.
-std::string entryText(const T8ValueTexts& texts, ReceiverParameter p, int index, int subIndex = -1)
+std::string entryText(const ValueTexts& texts, ReceiverParameter p, int index, int subIndex = -1)
 {
-    for (const T8ValueText& t : texts) {
+    for (const ValueText& t : texts) {
         if (t.parameter == p && t.index == index && t.subIndex == subIndex)
             return t.text;
     }
@@ -98,7 +98,7 @@ TEST(T8RfMessage, DvbS2ModelFrame)
                 {INPUT_STREAM_IDENTIFIER, "300"},
                 {INPUT_STREAM_IDENTIFIER_MASK, "255"},
                 {TARGET_MODCOD, "12"}});
-    T8ValueReader values(*r);
+    ValueReader values(*r);
     const T8RfSettings s = t8RfSettingsFrom(values);
     EXPECT_TRUE(values.complete());
     SignedMessage m = t8RfRequest(s);
@@ -149,7 +149,7 @@ TEST(T8RfMessage, FlagsModelsAndLoSign)
         if (c.code == kCodeT8VS2)
             setAll(*r, {{ISI_ENABLE, "0"}, {GOLD_CODE, "0"}, {INPUT_STREAM_IDENTIFIER, "0"},
                         {INPUT_STREAM_IDENTIFIER_MASK, "0"}, {TARGET_MODCOD, "0"}});
-        T8ValueReader values(*r);
+        ValueReader values(*r);
         const std::vector<uint8_t> f = bytesOf(t8RfRequest(t8RfSettingsFrom(values)));
         EXPECT_TRUE(values.complete());
         EXPECT_EQ(hexRange(f, static_cast<size_t>(c.offset), c.bytes.size() / 2), c.bytes);
@@ -162,13 +162,13 @@ TEST(T8RfMessage, UnreadValueMakesTheSettingsIncomplete)
 {
     std::unique_ptr<Receiver> r = makeT8Model(kCodeT8V);
     setAll(*r, kRfValues);
-    T8ValueReader complete(*r);
+    ValueReader complete(*r);
     t8RfSettingsFrom(complete);
     EXPECT_TRUE(complete.complete());
 
     std::unique_ptr<Receiver> fresh = makeT8Model(kCodeT8V);
     ASSERT_TRUE(fresh->setParameter(SYMBOL_RATE, "1000"));
-    T8ValueReader partial(*fresh);
+    ValueReader partial(*fresh);
     t8RfSettingsFrom(partial);
     EXPECT_FALSE(partial.complete());
 }
@@ -344,7 +344,7 @@ TEST(T8VideoProgramMessage, ProgramTableFrame)
     setAll(*r, {{FORWARD_ALL_FLAG, "1"}, {FORWARD_NULLS_FLAG, "0"}, {STREAM_DESTINATION_IP, "10.0.0.1"},
                 {STREAM_DESTINATION_PORT, "1234"}});
 
-    T8ValueReader values(*r);
+    ValueReader values(*r);
     SignedMessage m = t8VideoProgramRequest(t8VideoProgramTableFrom(values));
     EXPECT_TRUE(values.complete());
     const std::vector<uint8_t> f = bytesOf(m);
@@ -359,7 +359,7 @@ TEST(T8VideoProgramMessage, ProgramTableFrame)
 
     // Nulls with the stream: mode 2.
     ASSERT_TRUE(r->setParameter(FORWARD_NULLS_FLAG, "1"));
-    T8ValueReader again(*r);
+    ValueReader again(*r);
     EXPECT_EQ(hexRange(bytesOf(t8VideoProgramRequest(t8VideoProgramTableFrom(again))), 2, 2), "0002");
 }
 
@@ -369,14 +369,14 @@ TEST(T8VideoProgramMessage, ProgramTableFrame)
 TEST(T8VideoProgramMessage, WithoutForwardingAndFlatPidTable)
 {
     std::unique_ptr<Receiver> t8 = clearedModel(kCodeT8);
-    T8ValueReader t8Values(*t8);
+    ValueReader t8Values(*t8);
     EXPECT_EQ(hexRange(bytesOf(t8VideoProgramRequest(t8VideoProgramTableFrom(t8Values))), 2, 8),
               "0001" "00000000" "0000");
     EXPECT_TRUE(t8Values.complete());
 
     std::unique_ptr<Receiver> d = clearedModel(kCodeT8D);
     setEntries(*d, 1, {{PID, "256"}});
-    T8ValueReader values(*d);
+    ValueReader values(*d);
     const std::vector<uint8_t> f = bytesOf(t8VideoProgramRequest(t8VideoProgramTableFrom(values)));
     EXPECT_TRUE(values.complete());
     EXPECT_EQ(hexRange(f, 2, 8), "0001" "00000000" "0000");
@@ -390,7 +390,7 @@ TEST(T8VideoProgramMessage, UnreadEntriesMakeTheTableIncomplete)
     for (uint16_t code : {kCodeT8V, kCodeT8D}) {
         std::unique_ptr<Receiver> r = makeT8Model(code);
         setEntries(*r, 0, {{code == kCodeT8D ? PID : VPROGRAM_NUMBER, "100"}});
-        T8ValueReader values(*r);
+        ValueReader values(*r);
         t8VideoProgramTableFrom(values);
         EXPECT_FALSE(values.complete()) << code;
     }
@@ -418,7 +418,7 @@ TEST(T8VideoProgramMessage, ReadBackTexts)
     T8VideoProgramTable t;
     ASSERT_TRUE(t8DecodeVideoProgramReply(reply.data(), 490, t));
     std::unique_ptr<Receiver> v = makeT8Model(kCodeT8V);
-    const T8ValueTexts texts = t8VideoProgramValueTexts(t, *v);
+    const ValueTexts texts = t8VideoProgramValueTexts(t, *v);
     const std::map<ReceiverParameter, std::string> expected = {
         {FORWARD_ALL_FLAG, "1"},
         {FORWARD_NULLS_FLAG, "0"},
@@ -453,7 +453,7 @@ TEST(T8VideoProgramMessage, ReadBackTexts)
     }
 
     std::unique_ptr<Receiver> d = makeT8Model(kCodeT8D);
-    const T8ValueTexts flat = t8VideoProgramValueTexts(t, *d);
+    const ValueTexts flat = t8VideoProgramValueTexts(t, *d);
     EXPECT_TRUE(singles(flat).empty());
     EXPECT_EQ(entryText(flat, PID, 0), "8191");
     EXPECT_EQ(entryText(flat, PID, 1), "8191");
@@ -485,7 +485,7 @@ TEST(T8RemapMessage, IpFormFrame)
                            {NEW_IP, "239.2.2.2"}, {IP_REMAP_MASK, "255.255.255.255"}});
         setEntries(*r, 1, {{IP_REMAP_ACTION, "7"}});
         setEntries(*r, 15, {{IP_REMAP_ACTION, "3"}, {NEW_IP, "10.0.0.9"}});
-        T8ValueReader values(*r);
+        ValueReader values(*r);
         SignedMessage m = t8RemapRequest(t8RemapTableFrom(values, false));
         EXPECT_TRUE(values.complete());
         const std::vector<uint8_t> f = bytesOf(m);
@@ -509,7 +509,7 @@ TEST(T8RemapMessage, MipFormFrame)
     setEntries(*r, 0, {{IP_REMAP_ACTION, "1"}, {IP_REMAP_TTL, "8"}, {ORIGINAL_IP, "224.1.1.1"},
                        {NEW_IP, "239.2.2.2"}, {IP_REMAP_MASK, "255.255.255.0"}, {IP_REMAP_GATEWAY, "10.0.0.254"},
                        {ORIGINAL_PORT, "5000"}, {NEW_PORT, "6000"}, {SOURCE_SOURCE_REMAP, "4"}});
-    T8ValueReader values(*r);
+    ValueReader values(*r);
     SignedMessage m = t8RemapRequest(t8RemapTableFrom(values, true));
     EXPECT_TRUE(values.complete());
     const std::vector<uint8_t> f = bytesOf(m);
@@ -524,7 +524,7 @@ TEST(T8RemapMessage, UnreadRulesMakeTheTableIncomplete)
 {
     std::unique_ptr<Receiver> r = makeT8Model(kCodeT8V);
     setEntries(*r, 0, {{NEW_IP, "10.0.0.1"}});
-    T8ValueReader values(*r);
+    ValueReader values(*r);
     t8RemapTableFrom(values, false);
     EXPECT_FALSE(values.complete());
 }
@@ -549,7 +549,7 @@ TEST(T8RemapMessage, ReadBackTexts)
         putU16be(&ip[2], w.word);
         T8RemapTable t;
         ASSERT_TRUE(t8DecodeRemapReply(ip.data(), 260, false, t));
-        const T8ValueTexts texts = t8RemapValueTexts(t, *v);
+        const ValueTexts texts = t8RemapValueTexts(t, *v);
         std::map<ReceiverParameter, std::string> s = singles(texts);
         EXPECT_EQ(s.count(IP_REMAP_ENABLE), w.enable ? 1u : 0u) << w.word;
         if (w.enable) {
@@ -575,7 +575,7 @@ TEST(T8RemapMessage, ReadBackTexts)
     std::unique_ptr<Receiver> m = makeT8Model(kCodeT8M);
     T8RemapTable t;
     ASSERT_TRUE(t8DecodeRemapReply(mip.data(), 420, true, t));
-    const T8ValueTexts texts = t8RemapValueTexts(t, *m);
+    const ValueTexts texts = t8RemapValueTexts(t, *m);
     const std::map<ReceiverParameter, std::string> expected = {{IP_REMAP_ENABLE, "1"}};
     EXPECT_EQ(singles(texts), expected);
     EXPECT_EQ(entryText(texts, IP_REMAP_GATEWAY, 3), "10.0.0.254");

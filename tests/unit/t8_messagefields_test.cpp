@@ -5,7 +5,9 @@
 #include <string>
 
 #include "SignatureReference.h"
-#include "t8/T8MessageFields.h"
+#include "core/MessageFields.h"
+#include "core/ValueReader.h"
+#include "core/ValueText.h"
 
 TEST(T8MessageFields, AddressBytes)
 {
@@ -27,17 +29,17 @@ TEST(T8MessageFields, AddressBytes)
     };
     for (const auto& c : cases) {
         uint8_t b[4] = {0xAA, 0xAA, 0xAA, 0xAA};
-        t8AddressBytes(c.text, b);
+        lenientAddressBytes(c.text, b);
         EXPECT_EQ(hexOf(b, 4), c.bytes) << c.text;
     }
 }
 
 TEST(T8MessageFields, StrictAddressAndTenths)
 {
-    EXPECT_TRUE(t8AddressValid("127.0.0.9"));
-    EXPECT_TRUE(t8AddressValid("255.255.255.255"));
+    EXPECT_TRUE(isAddressText("127.0.0.9"));
+    EXPECT_TRUE(isAddressText("255.255.255.255"));
     for (const char* bad : {"127.0.0", "127.0.0.256", "10,1,2,3", "", "1.2.3.4.", "0x7f.0.0.1"})
-        EXPECT_FALSE(t8AddressValid(bad)) << bad;
+        EXPECT_FALSE(isAddressText(bad)) << bad;
 
     const struct {
         const char* text;
@@ -48,6 +50,6 @@ TEST(T8MessageFields, StrictAddressAndTenths)
         ParameterValue v;
         if (*c.text)
             v.setM_value(c.text);
-        EXPECT_EQ(t8Tenths(&v), c.tenths) << c.text;
+        EXPECT_EQ(fieldTenths(&v), c.tenths) << c.text;
     }
 }

@@ -17,9 +17,9 @@ namespace {
 
 std::vector<uint8_t> bytesOf(const SignedMessage& m) { return std::vector<uint8_t>(m.data(), m.data() + m.size()); }
 
-std::string entryText(const T8ValueTexts& texts, ReceiverParameter p, int index, int subIndex = -1)
+std::string entryText(const ValueTexts& texts, ReceiverParameter p, int index, int subIndex = -1)
 {
-    for (const T8ValueText& t : texts) {
+    for (const ValueText& t : texts) {
         if (t.parameter == p && t.index == index && t.subIndex == subIndex)
             return t.text;
     }
@@ -241,7 +241,7 @@ TEST(T8ServiceDescription, ProgramGuide)
         ASSERT_TRUE(guide.add(s));
     }
     guide.sort();
-    const T8ValueTexts texts = guide.valueTexts();
+    const ValueTexts texts = guide.valueTexts();
     ASSERT_EQ(texts.size(), 900u);
     const char* order[][3] = {{"5", " - n1", "0"}, {"5", " - n4", "3"}, {"100", " - n3", "3"},
                               {"40000", " - n0", "3"}, {"65535", " - n2", "3"}, {"0", "", ""}};
@@ -291,7 +291,7 @@ TEST(T8StreamInfo, RequestAndReply)
 
     T8StreamInfo info;
     ASSERT_TRUE(t8DecodeStreamInfo(reply.data(), 217, info));
-    const T8ValueTexts texts = t8StreamInfoValueTexts(info, 5);
+    const ValueTexts texts = t8StreamInfoValueTexts(info, 5);
     EXPECT_EQ(entryText(texts, CA_PROGRAM_SCRAMBLED_FLAG, 5), "1");
     EXPECT_EQ(entryText(texts, CA_SYSTEM_ID, 5), "2816");
     EXPECT_EQ(entryText(texts, PMT_PID, 5), "256");

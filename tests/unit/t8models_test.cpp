@@ -181,43 +181,43 @@ INSTANTIATE_TEST_SUITE_P(All, T8Models, ::testing::ValuesIn(kCases),
 
 namespace {
 
-// Reaches the lists of a model.
-class ListProbe : public T8D {
+// Reaches the tables of a model.
+class TableProbe : public T8D {
 public:
     using T8D::T8D;
-    using T8VBase::listEntry;
+    TableStore& tables() { return m_tables; }
 };
 
 }  // namespace
 
-TEST(T8ListShapes, EveryListExistsInEveryModelWithUnsetEntries)
+TEST(T8TableShapes, EveryTableExistsInEveryModelWithUnsetEntries)
 {
     Bytes reply = replyFor(0x0202);
-    ListProbe model(reply.data());
-    // A T8D declares no video programs, but has their lists.
-    for (int list = 0; list < T8VBase::LIST_COUNT; ++list) {
-        const T8VBase::ListSpec& spec = T8VBase::kLists[list];
+    TableProbe model(reply.data());
+    TableStore& tables = model.tables();
+    // A T8D declares no video programs, but has their tables.
+    for (int t = 0; t < T8VBase::kTableCount; ++t) {
+        const TableSpec& spec = T8VBase::kTables[t];
         SCOPED_TRACE(parameterName(spec.parameter));
         for (ParameterSet set : {CURRENT_PARAMETERS, PENDING_PARAMETERS}) {
-            ParameterValue* first = model.listEntry(list, set, 0, 0);
-            ParameterValue* last = model.listEntry(list, set, spec.rows - 1, spec.entries - 1);
+            ParameterValue* first = tables.read(spec.parameter, set, 0, 0);
+            ParameterValue* last = tables.read(spec.parameter, set, spec.rows - 1, spec.entries - 1);
             ASSERT_NE(first, nullptr);
             ASSERT_NE(last, nullptr);
             EXPECT_FALSE(last->isSet());
-            EXPECT_EQ(model.listEntry(list, set, spec.rows - 1, spec.entries), nullptr);
-            EXPECT_EQ(model.listEntry(list, set, -1, 0), nullptr);
-            // One list serves both value sets where no pending list exists.
-            EXPECT_EQ(first == model.listEntry(list, CURRENT_PARAMETERS, 0, 0), !spec.pending ||
-                                                                                 set == CURRENT_PARAMETERS);
+            EXPECT_EQ(tables.read(spec.parameter, set, spec.rows - 1, spec.entries), nullptr);
+            EXPECT_EQ(tables.read(spec.parameter, set, -1, 0), nullptr);
+            // A table without pending entries serves both value sets.
+            EXPECT_EQ(tables.slot(spec.parameter, set, 0, 0) == nullptr,
+                      spec.kind != TABLE_PENDING && set == PENDING_PARAMETERS);
         }
     }
-    // Enumerated lists render their entries as value texts.
-    ParameterValue* action = model.listEntry(T8VBase::LIST_IP_REMAP_ACTION, CURRENT_PARAMETERS, 0, 3);
+    // Enumerated tables render their entries as value texts.
+    ParameterValue* action = tables.read(IP_REMAP_ACTION, CURRENT_PARAMETERS, 0, 3);
     EXPECT_NE(dynamic_cast<EnumeratedReceiverParameter*>(action), nullptr);
-    EXPECT_EQ(dynamic_cast<EnumeratedReceiverParameter*>(model.listEntry(T8VBase::LIST_PID, CURRENT_PARAMETERS, 0, 0)),
-              nullptr);
-    EXPECT_EQ(T8VBase::listIndex(VIDEO_PID), T8VBase::listIndex(DATA_PID));
-    EXPECT_EQ(T8VBase::listIndex(SYMBOL_RATE), -1);
+    EXPECT_EQ(dynamic_cast<EnumeratedReceiverParameter*>(tables.read(PID, CURRENT_PARAMETERS, 0, 0)), nullptr);
+    EXPECT_EQ(tables.spec(VIDEO_PID), tables.spec(DATA_PID));
+    EXPECT_EQ(tables.spec(SYMBOL_RATE), nullptr);
 }
 
 TEST(T8StatusPacketCheck, SenderTypeAndMacInThatOrder)
@@ -248,5 +248,5 @@ TEST(T8StatusPacketCheck, SenderTypeAndMacInThatOrder)
         {"other MAC", "127.0.0.5", packet(0x01, 0x06), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(r->acceptStatus(c.address, c.bytes.data()), c.accepted) << c.what;
+        EXPECT_EQ(r->acceptStatus(c.address, c.bytes.data(), static_cast<int>(c.bytes.size())), c.accepted) << c.what;
 }

@@ -86,7 +86,7 @@ TEST(T8Poll, TakesOnlyTheStatusReply)
         KAVIX_ERRORS error = ERR_NONE;
         ASSERT_TRUE(r.connect(2, error, false));
         std::vector<unsigned char> buffer(Receiver::STATUS_PACKET_SIZE, 0xEE);
-        EXPECT_EQ(r.pollStatus(buffer.data(), 150), c.accepted);
+        EXPECT_EQ(r.pollStatus(buffer.data(), 150) > 0, c.accepted);
         EXPECT_EQ(peer.requests(), c.requests);
         EXPECT_EQ(r.busy(), 0);
         if (c.accepted) {

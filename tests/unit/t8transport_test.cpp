@@ -135,10 +135,10 @@ TEST(T8Transport, FloodDoesNotStretchTheWait)
         return std::vector<Bytes>();
     });
     self = &peer;
-    const T8Transport::Plan plan = {1, 200, false, nullptr};
+    const Exchange::Plan plan = {1, 200, false, nullptr};
     uint8_t reply[2];
     const int64_t start = monotonicMs();
-    EXPECT_EQ(T8Transport::exchange(peer.client(), kReadRequest.data(), kReadRequest.size(), plan,
+    EXPECT_EQ(Exchange::run(peer.client(), kReadRequest.data(), kReadRequest.size(), plan,
                                     [](const uint8_t* d, int n) {
                                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                                         return n >= 2 && d[0] == 0x80;
@@ -153,14 +153,14 @@ TEST(T8Transport, FloodDoesNotStretchTheWait)
 
 TEST(T8Transport, NoSocketSendsNothing)
 {
-    const T8Transport::Plan plan = {4, 1000, false, nullptr};
+    const Exchange::Plan plan = {4, 1000, false, nullptr};
     uint8_t reply[2];
     UdpSocket closed;
     const int64_t start = monotonicMs();
-    EXPECT_EQ(T8Transport::exchange(nullptr, kReadRequest.data(), kReadRequest.size(), plan,
+    EXPECT_EQ(Exchange::run(nullptr, kReadRequest.data(), kReadRequest.size(), plan,
                                     [](const uint8_t*, int) { return true; }, reply, sizeof reply),
               -1);
-    EXPECT_EQ(T8Transport::exchange(&closed, kReadRequest.data(), kReadRequest.size(), plan,
+    EXPECT_EQ(Exchange::run(&closed, kReadRequest.data(), kReadRequest.size(), plan,
                                     [](const uint8_t*, int) { return true; }, reply, sizeof reply),
               -1);
     EXPECT_LT(monotonicMs() - start, 50);

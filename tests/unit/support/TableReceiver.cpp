@@ -4,129 +4,86 @@
 
 void TableReceiver::addTable(ReceiverParameter p, int rows, int cols, const std::string& initial, bool enumerated)
 {
-    Table t;
-    t.rows = rows;
-    t.cols = cols;
-    t.initial = initial;
-    const int count = cols > 0 ? rows * cols : rows;
-    for (int k = 0; k < count; ++k) {
-        for (auto* values : {&t.current, &t.pending}) {
-            if (enumerated)
-                values->emplace_back(new EnumeratedReceiverParameter(p));
-            else
-                values->emplace_back(new ParameterValue());
-        }
-        t.current.back()->setM_value(initial);
-    }
-    m_tables[p] = std::move(t);
+    const TableSpec spec = {p, cols > 0 ? rows : 1, cols > 0 ? cols : rows, enumerated, TABLE_PENDING, keep(initial)};
+    m_tables.add(spec);
+    for (int row = 0; row < spec.rows; ++row)
+        for (int entry = 0; entry < spec.entries; ++entry)
+            m_tables.storeRead(p, row, entry, initial, false);
 }
 
-int TableReceiver::entry(ReceiverParameter p, int i, int j) const
+bool TableReceiver::locate(ReceiverParameter p, int i, int j, int& row, int& entry) const
 {
-    auto it = m_tables.find(p);
-    if (it == m_tables.end())
-        return -1;
-    const Table& t = it->second;
-    if (i < 0 || i >= t.rows)
-        return -1;
-    if (t.cols == 0)
-        return j < 0 ? i : -1;
-    if (j < 0 || j >= t.cols)
-        return -1;
-    return i * t.cols + j;
-}
-
-ParameterValue* TableReceiver::read(ReceiverParameter p, int index, ParameterSet set)
-{
-    if (index < 0)
-        return emptyValue();
-    Table& t = m_tables[p];
-    ParameterValue* pendingValue = t.pending[static_cast<size_t>(index)].get();
-    if (set == PENDING_PARAMETERS && pendingValue->isSet())
-        return pendingValue;
-    return t.current[static_cast<size_t>(index)].get();
-}
-
-bool TableReceiver::write(ReceiverParameter p, int index, const std::string& text)
-{
-    if (index < 0)
+    const TableSpec* spec = m_tables.spec(p);
+    if (spec == nullptr)
         return false;
-    m_tables[p].pending[static_cast<size_t>(index)]->setM_value(text);
-    m_modified[p] = true;
+    const bool twoLevel = spec->rows > 1;
+    if (twoLevel != (j >= 0))
+        return false;
+    row = twoLevel ? i : 0;
+    entry = twoLevel ? j : i;
     return true;
+}
+
+std::string TableReceiver::text(ReceiverParameter p, int i, int j, ParameterSet set)
+{
+    int row = 0;
+    int entry = 0;
+    const ParameterValue* v = locate(p, i, j, row, entry) ? m_tables.read(p, set, row, entry) : nullptr;
+    return v != nullptr ? v->getM_value() : std::string();
 }
 
 void TableReceiver::setCurrent(ReceiverParameter p, int i, const std::string& text)
 {
-    const int k = entry(p, i, -1);
-    if (k >= 0)
-        m_tables[p].current[static_cast<size_t>(k)]->setM_value(text);
+    int row = 0;
+    int entry = 0;
+    if (locate(p, i, -1, row, entry))
+        m_tables.storeRead(p, row, entry, text, false);
 }
 
 void TableReceiver::setCurrent(ReceiverParameter p, int i, int j, const std::string& text)
 {
-    const int k = entry(p, i, j);
-    if (k >= 0)
-        m_tables[p].current[static_cast<size_t>(k)]->setM_value(text);
+    int row = 0;
+    int entry = 0;
+    if (locate(p, i, j, row, entry))
+        m_tables.storeRead(p, row, entry, text, false);
 }
 
-std::string TableReceiver::pending(ReceiverParameter p, int i, int j)
-{
-    return read(p, entry(p, i, j), PENDING_PARAMETERS)->getM_value();
-}
+std::string TableReceiver::pending(ReceiverParameter p, int i, int j) { return text(p, i, j, PENDING_PARAMETERS); }
 
-std::string TableReceiver::current(ReceiverParameter p, int i, int j)
-{
-    return read(p, entry(p, i, j), CURRENT_PARAMETERS)->getM_value();
-}
+std::string TableReceiver::current(ReceiverParameter p, int i, int j) { return text(p, i, j, CURRENT_PARAMETERS); }
 
 bool TableReceiver::tableWritesPending() const
 {
-    for (const auto& t : m_tables) {
-        if (m_modified[t.first])
+    for (int t = 0; t < m_tables.count(); ++t) {
+        const TableSpec& spec = m_tables.specAt(t);
+        if (m_modified[spec.parameter])
             return true;
-        for (const auto& v : t.second.pending)
-            if (v->isSet())
-                return true;
+        for (int row = 0; row < spec.rows; ++row)
+            for (int entry = 0; entry < spec.entries; ++entry)
+                if (m_tables.slot(spec.parameter, PENDING_PARAMETERS, row, entry)->isSet())
+                    return true;
     }
     return false;
 }
 
-bool TableReceiver::setIndexedParameter(ReceiverParameter p, int index, const std::string& text)
+void TableReceiver::withdraw(const TableSpec& spec)
 {
-    return write(p, entry(p, index, -1), text);
-}
-
-ParameterValue* TableReceiver::getIndexedParameter(ReceiverParameter p, int index, ParameterSet set)
-{
-    return read(p, entry(p, index, -1), set);
-}
-
-ParameterValue* TableReceiver::getDblIndexedParameter(ReceiverParameter p, int i, int j, ParameterSet set)
-{
-    return read(p, entry(p, i, j), set);
-}
-
-bool TableReceiver::setDblIndexedParameter(ReceiverParameter p, int i, int j, const std::string& text)
-{
-    return write(p, entry(p, i, j), text);
+    for (int row = 0; row < spec.rows; ++row)
+        for (int entry = 0; entry < spec.entries; ++entry)
+            m_tables.slot(spec.parameter, PENDING_PARAMETERS, row, entry)->setM_isSet(false);
 }
 
 bool TableReceiver::apply(ReceiverParameter p)
 {
     std::set<ReceiverParameter> modifiedTables;
-    for (const auto& t : m_tables)
-        if (m_modified[t.first])
-            modifiedTables.insert(t.first);
+    for (int t = 0; t < m_tables.count(); ++t)
+        if (m_modified[m_tables.specAt(t).parameter])
+            modifiedTables.insert(m_tables.specAt(t).parameter);
     if (!CommandTestReceiver::apply(p))
         return false;
     for (ReceiverParameter table : modifiedTables) {
-        Table& t = m_tables[table];
-        for (size_t k = 0; k < t.pending.size(); ++k) {
-            if (t.pending[k]->isSet())
-                t.current[k]->setM_value(t.pending[k]->getM_value());
-            t.pending[k]->setM_isSet(false);
-        }
+        m_tables.commit(table);
+        withdraw(*m_tables.spec(table));
         m_modified[table] = false;
     }
     return true;
@@ -140,20 +97,17 @@ void TableReceiver::cancel()
 
 void TableReceiver::cancelIndexedParameters()
 {
-    for (auto& t : m_tables) {
-        for (auto& v : t.second.pending)
-            v->setM_isSet(false);
-        m_modified[t.first] = false;
+    for (int t = 0; t < m_tables.count(); ++t) {
+        withdraw(m_tables.specAt(t));
+        m_modified[m_tables.specAt(t).parameter] = false;
     }
 }
 
 void TableReceiver::clearIndexedParameters()
 {
-    for (auto& t : m_tables) {
-        for (auto& v : t.second.pending)
-            v->setM_value(t.second.initial);
-        m_modified[t.first] = true;
-    }
+    m_tables.clear();
+    for (int t = 0; t < m_tables.count(); ++t)
+        m_modified[m_tables.specAt(t).parameter] = true;
 }
 
 bool TableReceiver::readProgramNames()

@@ -1,14 +1,13 @@
 // A receiver for the table commands: CommandTestReceiver with one- and
-// two-level tables held as current and pending entries, as a family holds
-// them. An apply that succeeds makes the pending entries of every modified
-// table current; cancel withdraws them.
+// two-level tables of the core's table store, as a family holds them. An
+// apply that succeeds makes the pending entries of every modified table
+// current; cancel withdraws them.
 //
 // Two ready-made designs: a program-table model (slots, PID lists, stream
 // information, program guide) and a flat-PID model with destinations.
 #ifndef RXMT_TESTS_TABLERECEIVER_H
 #define RXMT_TESTS_TABLERECEIVER_H
 
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,7 +23,7 @@ public:
     // A table of `rows` entries (with `cols` > 0: `rows` lists of `cols`
     // entries), each current entry `initial`; pending entries start unset.
     void addTable(ReceiverParameter p, int rows, int cols, const std::string& initial, bool enumerated = false);
-    bool hasTable(ReceiverParameter p) const { return m_tables.count(p) != 0; }
+    bool hasTable(ReceiverParameter p) const { return m_tables.spec(p) != nullptr; }
 
     void setCurrent(ReceiverParameter p, int i, const std::string& text);
     void setCurrent(ReceiverParameter p, int i, int j, const std::string& text);
@@ -38,10 +37,6 @@ public:
     int programNameReads = 0;
     int cancels = 0;
 
-    bool setIndexedParameter(ReceiverParameter p, int index, const std::string& text) override;
-    ParameterValue* getIndexedParameter(ReceiverParameter p, int index, ParameterSet set) override;
-    ParameterValue* getDblIndexedParameter(ReceiverParameter p, int i, int j, ParameterSet set) override;
-    bool setDblIndexedParameter(ReceiverParameter p, int i, int j, const std::string& text) override;
     bool apply(ReceiverParameter p) override;
     void cancel() override;
     void cancelIndexedParameters() override;
@@ -49,19 +44,12 @@ public:
     bool readProgramNames() override;
 
 private:
-    struct Table {
-        int rows = 0;
-        int cols = 0;
-        std::vector<std::unique_ptr<ParameterValue>> current;
-        std::vector<std::unique_ptr<ParameterValue>> pending;
-        std::string initial;
-    };
-    // The entry of (i, j), j = -1 for a one-level table; -1 when outside.
-    int entry(ReceiverParameter p, int i, int j) const;
-    ParameterValue* read(ReceiverParameter p, int index, ParameterSet set);
-    bool write(ReceiverParameter p, int index, const std::string& text);
-
-    std::map<ReceiverParameter, Table> m_tables;
+    // The entry (row, entry) of (i, j) in the store, j = -1 for a one-level
+    // table; false outside the table.
+    bool locate(ReceiverParameter p, int i, int j, int& row, int& entry) const;
+    std::string text(ReceiverParameter p, int i, int j, ParameterSet set);
+    // Every pending entry of table `spec` unset.
+    void withdraw(const TableSpec& spec);
 };
 
 // Sizes of the program-table model.

@@ -10,77 +10,26 @@ void TestReceiver::declare(const std::vector<Word>& words)
     initAttributes();
 }
 
+const char* TestReceiver::keep(const std::string& text)
+{
+    m_texts.push_back(text);
+    return m_texts.back().c_str();
+}
+
 void TestReceiver::addTable(ReceiverParameter p, int size, const std::vector<std::string>& current,
                             const std::string& freeValue)
 {
-    Table t;
-    t.current.resize(static_cast<size_t>(size));
-    t.pending.resize(static_cast<size_t>(size));
-    for (size_t i = 0; i < current.size() && i < t.current.size(); ++i)
-        t.current[i].setM_value(current[i]);
-    t.freeValue = freeValue;
-    m_tables[p] = t;
+    m_tables.add({p, 1, size, false, TABLE_PENDING, keep(freeValue)});
+    for (size_t i = 0; i < current.size() && i < static_cast<size_t>(size); ++i)
+        m_tables.storeRead(p, 0, static_cast<int>(i), current[i], false);
 }
 
-TestReceiver::Table* TestReceiver::table(ReceiverParameter p, int index)
-{
-    auto it = m_tables.find(p);
-    if (it == m_tables.end() || index < 0 || static_cast<size_t>(index) >= it->second.current.size())
-        return nullptr;
-    return &it->second;
-}
-
-bool TestReceiver::setIndexedParameter(ReceiverParameter p, int index, const std::string& text)
-{
-    Table* t = table(p, index);
-    if (t == nullptr)
-        return false;
-    t->pending[static_cast<size_t>(index)].setM_value(text);
-    m_modified[p] = true;
-    return true;
-}
-
-ParameterValue* TestReceiver::getIndexedParameter(ReceiverParameter p, int index, ParameterSet set)
-{
-    Table* t = table(p, index);
-    if (t == nullptr)
-        return emptyValue();
-    ParameterValue& pending = t->pending[static_cast<size_t>(index)];
-    if (set == PENDING_PARAMETERS && pending.isSet())
-        return &pending;
-    return &t->current[static_cast<size_t>(index)];
-}
-
-void TestReceiver::clear(bool /*withNetwork*/)
-{
-    for (int code = 0; code < MAX_RECEIVER_PARAM; ++code) {
-        if ((m_attributes[code] & PARAM_EXISTS) && (m_attributes[code] & PARAM_WRITEABLE) && m_pendingValues[code]) {
-            m_pendingValues[code]->setM_value("0");
-            m_modified[code] = true;
-        }
-    }
-    clearIndexedParameters();
-}
+void TestReceiver::clear(bool /*withNetwork*/) { clearPendingValues(true, kNoGroup); }
 
 void TestReceiver::cancelIndexedParameters()
 {
     ++m_cancelIndexedCalls;
-    for (auto& entry : m_tables) {
-        Table& t = entry.second;
-        for (size_t i = 0; i < t.current.size(); ++i) {
-            if (t.current[i].isSet())
-                t.pending[i].setM_value(t.current[i].getM_value());
-            else
-                t.pending[i].setM_isSet(false);
-        }
-    }
-}
-
-void TestReceiver::clearIndexedParameters()
-{
-    for (auto& entry : m_tables)
-        for (ParameterValue& v : entry.second.pending)
-            v.setM_value(entry.second.freeValue);
+    Receiver::cancelIndexedParameters();
 }
 
 std::string TestReceiver::dynamicParamFromStatus(ReceiverParameter p, const unsigned char* /*packet*/, int index)

@@ -1,9 +1,11 @@
 // A receiver model for tests: its attribute words are set by the test, its
-// indexed tables are plain arrays of values, every family operation answers
-// trivially, and the status decoder returns texts the test hands it.
+// indexed tables are one-level tables of the core's table store, every family
+// operation answers trivially, and the status decoder returns texts the test
+// hands it.
 #ifndef RXMT_TESTS_TESTRECEIVER_H
 #define RXMT_TESTS_TESTRECEIVER_H
 
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -43,41 +45,26 @@ public:
 
     // Receiver
     bool connected(int) override { return false; }
-    bool setIndexedParameter(ReceiverParameter p, int index, const std::string& text) override;
-    ParameterValue* getIndexedParameter(ReceiverParameter p, int index, ParameterSet set) override;
     bool apply(ReceiverParameter) override { return false; }
     void clear(bool withNetwork) override;
     bool reset() override { return false; }
     bool readCurrentSettings() override { return false; }
     bool changePassword(const char*, const unsigned char*) override { return false; }
-    bool getCAMProductInfo() override { return false; }
-    bool getMMIMenu() override { return false; }
-    bool closeMMI() override { return false; }
-    bool getMMIMessage() override { return false; }
-    bool sendMMIMenuOption(int) override { return false; }
-    bool sendMMIListOption(int) override { return false; }
-    bool sendMMICancel() override { return false; }
-    bool sendMMIAnswer(const std::string&) override { return false; }
     void initAttributes() override { Receiver::initAttributes(); }
     void setFixedParameters(const unsigned char*) override {}
-    void createIndexedParameters() override {}
     void cancelIndexedParameters() override;
-    void clearIndexedParameters() override;
-    bool checkStatusPacket(const std::string&, const unsigned char*) override { return acceptPackets; }
+    bool checkStatusPacket(const std::string&, const unsigned char*, int) override { return acceptPackets; }
     std::string fixedParamFromStatus(ReceiverParameter, const unsigned char*) override { return std::string(); }
     std::string dynamicParamFromStatus(ReceiverParameter p, const unsigned char* packet, int index) override;
     int numConfigPorts() override { return configPorts; }
     uint16_t configPort(int, ParameterSet) override { return 0; }
 
-private:
-    struct Table {
-        std::vector<ParameterValue> current;
-        std::vector<ParameterValue> pending;
-        std::string freeValue;
-    };
-    Table* table(ReceiverParameter p, int index);
+protected:
+    // A text that lives as long as the receiver (the clear texts of tables).
+    const char* keep(const std::string& text);
 
-    std::map<ReceiverParameter, Table> m_tables;
+private:
+    std::deque<std::string> m_texts;
     int m_cancelIndexedCalls = 0;
 };
 
