@@ -3,7 +3,8 @@
 #   rxmt -ip 127.0.0.5 -pw ... -shdev -shlan -shsat -shlnb
 # against a simulated T8S2 receiver in a private network namespace, and N
 # runs of rxmt -help; reports the median and worst wall time and the peak
-# resident memory of rxmt.
+# resident memory of rxmt. Then the construction benchmark: the median time
+# to build each model's receiver object from its datagram (1000 times each).
 #
 #   bench/switch_bench.sh [N]        N defaults to 50
 #
@@ -25,6 +26,8 @@ if [ "${RXMT_BENCH_INSIDE:-}" != 1 ]; then
     cmake --build "$here/build" --target rxmt -j"$(nproc)" >/dev/null
     RXMT_BIN="$here/build/rxmt"
   fi
+  cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$here/build" --target construct_bench -j"$(nproc)" >/dev/null
   RXMT_BIN=$(cd "$(dirname "$RXMT_BIN")" && pwd)/$(basename "$RXMT_BIN")
   export RXMT_BIN RXMT_BENCH_INSIDE=1
   exec unshare -rn sh "$here/bench/switch_bench.sh" "$runs"
@@ -89,3 +92,6 @@ for name, args, expect in cases:
 print("targets: login and screens median < 30 ms; peak RSS of rxmt < 8192 KB")
 sys.exit(1 if failed else 0)
 PY
+
+echo
+"$here/build/construct_bench" 1000

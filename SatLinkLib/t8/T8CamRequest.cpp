@@ -1,12 +1,11 @@
 #include "t8/T8CamRequest.h"
 
-#include "core/itoa.h"
-
 #include <cassert>
 #include <cstring>
 
 #include "core/ByteOrder.h"
 #include "core/MMIMessage.h"
+#include "core/itoa.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/SignedMessage.h"
-#include "t8/T8Command.h"
 #include "core/MessageFields.h"
+#include "core/SignedMessage.h"
 #include "core/ValueReader.h"
 #include "core/ValueText.h"
+#include "t8/T8Command.h"
 
 class MMIMessage;
 

@@ -1,11 +1,10 @@
 #include "t8/T8NetworkMessage.h"
 
-#include "core/itoa.h"
-
 #include <cstring>
 
 #include "core/ByteOrder.h"
 #include "core/Receiver.h"
+#include "core/itoa.h"
 #include "t8/T8Command.h"
 
 namespace {

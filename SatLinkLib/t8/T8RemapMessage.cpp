@@ -1,12 +1,11 @@
 #include "t8/T8RemapMessage.h"
 
-#include "core/itoa.h"
-
 #include <cstring>
 
 #include "core/ByteOrder.h"
 #include "core/Receiver.h"
 #include "core/ValueTexts.h"
+#include "core/itoa.h"
 #include "t8/T8Command.h"
 
 namespace {

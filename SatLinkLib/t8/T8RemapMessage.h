@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "core/SignedMessage.h"
 #include "core/MessageFields.h"
+#include "core/SignedMessage.h"
 #include "core/ValueReader.h"
 #include "core/ValueText.h"
 

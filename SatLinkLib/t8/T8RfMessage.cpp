@@ -1,11 +1,10 @@
 #include "t8/T8RfMessage.h"
 
-#include "core/itoa.h"
-
 #include <cstdio>
 
 #include "core/ByteOrder.h"
 #include "core/Receiver.h"
+#include "core/itoa.h"
 #include "t8/T8Command.h"
 
 namespace {

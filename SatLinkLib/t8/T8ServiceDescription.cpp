@@ -1,10 +1,9 @@
 #include "t8/T8ServiceDescription.h"
 
-#include "core/itoa.h"
-
 #include <algorithm>
 
 #include "core/ByteOrder.h"
+#include "core/itoa.h"
 #include "t8/T8Command.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/SignedMessage.h"
 #include "core/MessageFields.h"
+#include "core/SignedMessage.h"
 #include "core/ValueReader.h"
 #include "core/ValueText.h"
 

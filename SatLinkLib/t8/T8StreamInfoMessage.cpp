@@ -1,8 +1,7 @@
 #include "t8/T8StreamInfoMessage.h"
 
-#include "core/itoa.h"
-
 #include "core/ByteOrder.h"
+#include "core/itoa.h"
 #include "t8/T8Command.h"
 
 namespace {

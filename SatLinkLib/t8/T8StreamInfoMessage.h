@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/SignedMessage.h"
 #include "core/MessageFields.h"
+#include "core/SignedMessage.h"
 #include "core/ValueReader.h"
 #include "core/ValueText.h"
 

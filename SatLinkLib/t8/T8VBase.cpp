@@ -2,8 +2,8 @@
 
 #include "core/ByteOrder.h"
 #include "core/Password.h"
-#include "core/ReceiverSearch.h"
 #include "core/ReceiverFactory.h"
+#include "core/ReceiverSearch.h"
 #include "core/UdpSocket.h"
 #include "core/itoa.h"
 #include "t8/T8ModelTable.h"
@@ -147,12 +147,12 @@ std::string T8VBase::fixedParamFromStatus(ReceiverParameter p, const unsigned ch
     case PROTOCOL_REVISION: offset = 12; break;
     case CAM_VERSION: offset = 14; break;
     case CAM_REVISION: offset = 16; break;
-    case FPGA_VERSION: return std::to_string(packet[18]);
-    case FPGA_REVISION: return std::to_string(packet[19]);
+    case FPGA_VERSION: return unsignedText(packet[18]);
+    case FPGA_REVISION: return unsignedText(packet[19]);
     case RECEIVER_MAC: return ReceiverFactory::MACText(packet + 20);
     default: return "";
     }
-    return std::to_string(getU16be(packet + offset));
+    return unsignedText(getU16be(packet + offset));
 }
 
 std::string T8VBase::paramFromDiscovery(ReceiverParameter p, const unsigned char* reply)
@@ -161,7 +161,7 @@ std::string T8VBase::paramFromDiscovery(ReceiverParameter p, const unsigned char
     case RECEIVER_IP: return formatIPv4(getU32be(reply + 26));
     case SUBNET_MASK: return formatIPv4(getU32be(reply + 30));
     case DEFAULT_GATEWAY_IP: return formatIPv4(getU32be(reply + 34));
-    case COMMAND_PORT: return std::to_string(getU16be(reply + 38));
+    case COMMAND_PORT: return unsignedText(getU16be(reply + 38));
     default: return "";
     }
 }

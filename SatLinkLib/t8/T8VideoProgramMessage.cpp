@@ -1,11 +1,10 @@
 #include "t8/T8VideoProgramMessage.h"
 
-#include "core/itoa.h"
-
 #include <cstring>
 
 #include "core/ByteOrder.h"
 #include "core/Receiver.h"
+#include "core/itoa.h"
 #include "t8/T8Command.h"
 
 const ReceiverParameter kT8ProgramFlagBits[8] = {

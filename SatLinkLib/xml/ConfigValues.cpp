@@ -1,6 +1,7 @@
 #include "xml/ConfigValues.h"
 
 #include "core/UdpSocket.h"
+#include "core/itoa.h"
 
 #include <cerrno>
 #include <cmath>
@@ -33,7 +34,7 @@ bool checkInteger(const std::string& text, unsigned long max, std::string& store
     unsigned long value = 0;
     if (!readDigits(text, at, max, value) || at != text.size() || value > max)
         return false;
-    stored = std::to_string(value);
+    stored = unsignedText(value);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <tinyxml.h>
 
 #include "core/ValueTexts.h"
+#include "core/itoa.h"
 #include "xml/ConfigFileResult.h"
 #include "xml/ConfigReader.h"
 
@@ -267,7 +268,7 @@ int ConfigReader::pidEntry(const TiXmlElement* pid, int index)
         // Widen the PID's mask by the entry's bit (bit 15 is entry 0).
         const ParameterValue* mask = m_rx.getIndexedParameter(DESTINATION_MASK, index, PENDING_PARAMETERS);
         const unsigned widened = static_cast<uint16_t>(mask->asShort()) | (0x8000u >> entry);
-        store(DESTINATION_MASK, index, std::to_string(widened));
+        store(DESTINATION_MASK, index, unsignedText(widened));
         return CONFIG_LOADED;
     });
 }
@@ -348,7 +349,7 @@ int ConfigReader::typedProgram(const TiXmlElement* program, int k)
         return CONFIG_BAD_VALUE;
     if (type->needsDestination && !has(VPROGRAM_DESTINATION_PORT))
         return CONFIG_LOADED;
-    store(VPROGRAM_TYPE, k, std::to_string(type->type));
+    store(VPROGRAM_TYPE, k, decimalText(type->type));
     // The program number is the text of a child: PROGRAM_NUMBER, or the first
     // PID of a generic MPE program.
     if (type->type != GENERIC_PID) {

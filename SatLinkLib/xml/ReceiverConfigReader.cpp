@@ -10,6 +10,7 @@
 #include <tinyxml.h>
 
 #include "core/ValueTexts.h"
+#include "core/itoa.h"
 #include "xml/ConfigFileResult.h"
 #include "xml/ConfigReader.h"
 #include "xml/XmlFile.h"
@@ -129,7 +130,7 @@ int ConfigReader::readRows(const TiXmlElement* element, const Row* rows, size_t 
             const int number = valueCode(row.target, text);
             if (number < 0)
                 return CONFIG_BAD_VALUE;
-            stored = std::to_string(number);
+            stored = decimalText(number);
         }
         if (index < 0)
             store(row.target, stored);

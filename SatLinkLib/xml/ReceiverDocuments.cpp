@@ -8,6 +8,7 @@
 
 #include <tinyxml.h>
 
+#include "core/itoa.h"
 #include "core/timestamp.h"
 #include "xml/XmlFile.h"
 
@@ -74,9 +75,9 @@ void caProgramStatus(Receiver& rx, TiXmlElement* root)
         if (number == 0)
             continue;
         TiXmlElement* entry = list->LinkEndChild(new TiXmlElement("CA_PROGRAM_STATUS"))->ToElement();
-        entry->SetAttribute("Index", std::to_string(i));
+        entry->SetAttribute("Index", decimalText(i));
         TiXmlElement* programNumber = entry->LinkEndChild(new TiXmlElement("PROGRAM_NUMBER"))->ToElement();
-        programNumber->LinkEndChild(new TiXmlText(std::to_string(number)));
+        programNumber->LinkEndChild(new TiXmlText(unsignedText(number)));
         TiXmlElement* programStatus = entry->LinkEndChild(new TiXmlElement("PROGRAM_STATUS"))->ToElement();
         programStatus->LinkEndChild(new TiXmlText(xmlSafeText(statusText)));
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Receiver.h"
+#include "IdentityDatagram.h"
 #include "core/ReceiverFactory.h"
 
 namespace {
@@ -37,28 +38,6 @@ std::vector<Row> buildableRows()
     return rows;
 }
 
-// What a receiver of the model sends that the factory makes it from.
-Bytes identityDatagram(const ReceiverFactory::Model& m, bool& isStatus)
-{
-    const ReceiverFamily& family = receiverFamily(m.family);
-    isStatus = m.family != FAMILY_T8;
-    Bytes d(isStatus ? static_cast<size_t>(family.statusLength) : DISCOVERY_REPLY_LENGTH, 0);
-    if (!isStatus) {
-        d[0] = 0x80;
-        d[1] = 0x0C;
-        d[2] = static_cast<uint8_t>(m.code >> 8);
-        d[3] = static_cast<uint8_t>(m.code);
-        for (int i = 0; i < 6; ++i)
-            d[20 + static_cast<size_t>(i)] = kMac[i];
-        return d;
-    }
-    d[32] = static_cast<uint8_t>(m.code);
-    d[33] = m.byte33 == ReceiverFactory::BYTE33_HIGH_NIBBLE_5 ? 0x57 : 0x21;
-    for (int i = 0; i < 6; ++i)
-        d[static_cast<size_t>(family.statusMacOffset + i)] = kMac[i];
-    return d;
-}
-
 std::string className(const Receiver& r)
 {
     int status = 0;
@@ -76,7 +55,7 @@ TEST_P(ReceiverModels, TheFactoryMakesTheRowsClassWithItsIdentity)
 {
     const ReceiverFactory::Model& m = *GetParam().model;
     bool isStatus = false;
-    const Bytes d = identityDatagram(m, isStatus);
+    const Bytes d = identityDatagram(m, kMac, isStatus);
     ReceiverFactory factory;
     std::unique_ptr<Receiver> r(factory.Create(d.data(), static_cast<int>(d.size()), "127.0.0.9", 0, isStatus));
     ASSERT_NE(r, nullptr);
