@@ -261,6 +261,41 @@ TEST_F(XmlConfig, SaveReplacesOnlyFilesAndFollowsLinks)
     EXPECT_EQ(kindAt(device), "character device");
 }
 
+// A table whose read-back failed at the login is read once more before the
+// save; while it cannot be read, the save is refused and the old file kept.
+TEST_F(XmlConfig, SaveReadsATableLostAtTheLoginOrRefuses)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> faults;
+        int exitCode;
+        size_t programReads;  // requests for the program table
+    } cases[] = {
+        // Unanswered four times: the login's read fails, the save's answered.
+        {"read again", {"--silent", "--fault-scope", "vprogram_read", "--fault-times", "4"}, 0, 5},
+        {"never answered", {"--refuse", "vprogram_read"}, 1, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulator sim(kAddress);
+        ASSERT_TRUE(sim.startWithConfig(kSource, c.faults)) << sim.log();
+        const std::string file = m_dir + "/kept.xml";
+        std::ofstream(file) << kOldText;
+        const ProcessResult r = saveWithRxmt(file);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_EQ(t8Requests(sim, 0x07, "").size(), c.programReads);
+        if (c.exitCode == 0) {
+            // The programs are in the file, not empty entries.
+            EXPECT_NE(fileText(file).find("<PROGRAM_NUMBER>101</PROGRAM_NUMBER>"), std::string::npos)
+                << fileText(file);
+        } else {
+            EXPECT_NE(r.out.find(kSaveFailed), std::string::npos) << r.out;
+            EXPECT_EQ(fileText(file), kOldText);
+        }
+        sim.stop();
+    }
+}
+
 TEST_F(XmlConfig, SavedFileMakesAnotherReceiverTheSame)
 {
     const std::string file = m_dir + "/rx.xml";
