@@ -115,8 +115,8 @@ bool MMIMessage::parseText(std::string* text)
 //                        given bytes
 // The texts are read for as long as they lie within the given bytes, whatever
 // L says. A title, subtitle or bottom text that is no complete text object
-// fails the parse; the first choice that is none ends the choices. At most kMaxItems
-// choices are kept; itemCount() is the number kept.
+// fails the parse; the first choice that is none ends the choices. At most
+// kMaxItems choices are kept; itemCount() is the number kept.
 bool MMIMessage::parse()
 {
     reset();
