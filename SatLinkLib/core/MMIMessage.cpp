@@ -101,8 +101,9 @@ bool MMIMessage::parseText(std::string* text)
 
 // MMI object:
 //   offset 0   3 bytes   tag: 0x9F8807 enquiry, 0x9F8809 menu, 0x9F880C list
-//   offset 3   1-3 bytes length field, L; the L bytes behind it must lie
-//                        within the given bytes
+//   offset 3   1-3 bytes length field, L; an enquiry's L bytes must lie
+//                        within the given bytes, a menu's or list's L is
+//                        not used
 // Enquiry body (offsets behind the length field):
 //   0          1 byte    bit 0: blind answer; bits 1-7 ignored
 //   1          1 byte    expected answer length, 0-255
@@ -112,9 +113,10 @@ bool MMIMessage::parseText(std::string* text)
 //   1          ...       text objects: title, subtitle, bottom text, then
 //                        one per choice, read while they lie within the
 //                        given bytes
-// A title, subtitle or bottom text that is no complete text object fails the
-// parse; the first choice that is none ends the choices. At most kMaxItems
-// choices are kept; itemCount() is the number kept.
+// The texts are read for as long as they lie within the given bytes, whatever
+// L says. A title, subtitle or bottom text that is no complete text object
+// fails the parse; the first choice that is none ends the choices. At most
+// kMaxItems choices are kept; itemCount() is the number kept.
 bool MMIMessage::parse()
 {
     reset();
@@ -128,11 +130,9 @@ bool MMIMessage::parse()
     m_length = length;
     if (m_type != kTagEnquiry && m_type != kTagMenu && m_type != kTagList)
         return false;
-    if (m_length > m_size - m_position)
-        return false;
 
     if (m_type == kTagEnquiry) {
-        if (m_length < 2)
+        if (m_length < 2 || m_length > m_size - m_position)
             return false;
         m_blind = (m_data[m_position] & 0x01) != 0;
         m_answerLength = m_data[m_position + 1];

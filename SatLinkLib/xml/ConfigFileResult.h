@@ -2,11 +2,13 @@
 #ifndef SATLINK_XML_CONFIGFILERESULT_H
 #define SATLINK_XML_CONFIGFILERESULT_H
 
-// Receiver::saveConfigToXML. The save command tests only for CONFIG_SAVED.
+// Receiver::saveConfigToXML. Every code but CONFIG_SAVED leaves an old file
+// untouched.
 enum ConfigSaveResult : int {
     CONFIG_SAVED = 0,
     CONFIG_SAVE_NO_MODEL_NAME = 1,  // the receiver's DEVICE_TYPE names no model (no root name)
-    CONFIG_SAVE_WRITE_FAILED = 2    // the file could not be written; an old file is untouched
+    CONFIG_SAVE_WRITE_FAILED = 2,   // the file could not be written, or the path is no file to replace
+    CONFIG_SAVE_TABLE_NOT_READ = 3  // a table the file holds was never read (its read-back failed)
 };
 
 // Receiver::loadConfigFromXML, in the order the checks run. Every code but

@@ -5,6 +5,7 @@
 #include "core/Receiver.h"
 
 #include <cstdint>
+#include <memory>
 
 #include <tinyxml.h>
 
@@ -22,15 +23,29 @@ public:
 
     // The root element, or null when the receiver's DEVICE_TYPE names no model.
     TiXmlElement* build();
+    // False when the document took a table entry that was never read: the
+    // table's read-back failed, and the document would hold empty entries
+    // in its place.
+    bool tablesRead() const { return !m_unreadEntry; }
 
 private:
     // A value never read is written as the empty text (an enumerated value
     // would otherwise render the text of 0).
     static std::string textOf(const ParameterValue* v) { return v->isSet() ? v->asString() : std::string(); }
+    // A table entry, noted when it was never read.
+    const ParameterValue* read(const ParameterValue* v)
+    {
+        if (!v->isSet())
+            m_unreadEntry = true;
+        return v;
+    }
 
     bool has(ReceiverParameter p) const { return m_rx.hasParameter(p); }
     const ParameterValue* value(ReceiverParameter p) { return m_rx.getParameter(p, CURRENT_PARAMETERS); }
-    const ParameterValue* at(ReceiverParameter p, int i) { return m_rx.getIndexedParameter(p, i, CURRENT_PARAMETERS); }
+    const ParameterValue* at(ReceiverParameter p, int i)
+    {
+        return read(m_rx.getIndexedParameter(p, i, CURRENT_PARAMETERS));
+    }
     std::string text(ReceiverParameter p) { return textOf(value(p)); }
     bool flag(ReceiverParameter p) { return value(p)->asFlag(); }
     int number(ReceiverParameter p) { return value(p)->asShort(); }
@@ -75,6 +90,7 @@ private:
     void cipherSaber(TiXmlElement* content);
 
     Receiver& m_rx;
+    bool m_unreadEntry = false;
 };
 
 TiXmlElement* ConfigWriter::build()
@@ -266,7 +282,7 @@ void ConfigWriter::programPids(TiXmlElement* program, const char* name, int k)
 {
     const int pids = size(SIZE_VPROGRAM_PID_LIST);
     for (int j = 0; j < pids; ++j) {
-        const ParameterValue* pid = m_rx.getDblIndexedParameter(VPROGRAM_PID, k, j, CURRENT_PARAMETERS);
+        const ParameterValue* pid = read(m_rx.getDblIndexedParameter(VPROGRAM_PID, k, j, CURRENT_PARAMETERS));
         if (pid->asShort() != kFreePid)
             textChild(program, name, textOf(pid));
     }
@@ -379,10 +395,13 @@ void ConfigWriter::cipherSaber(TiXmlElement* content)
 
 int Receiver::saveConfigToXML(const std::string& fileName)
 {
-    TiXmlElement* root = ConfigWriter(*this).build();
-    if (root == nullptr)
+    ConfigWriter writer(*this);
+    std::unique_ptr<TiXmlElement> root(writer.build());
+    if (!root)
         return CONFIG_SAVE_NO_MODEL_NAME;
+    if (!writer.tablesRead())
+        return CONFIG_SAVE_TABLE_NOT_READ;
     TiXmlDocument document;
-    document.LinkEndChild(root);
+    document.LinkEndChild(root.release());
     return saveXmlFile(document, fileName) ? CONFIG_SAVED : CONFIG_SAVE_WRITE_FAILED;
 }

@@ -33,6 +33,41 @@ std::string normalizeLineEnds(const std::string& text)
     return out;
 }
 
+// The links a save follows to the file it replaces, at most.
+constexpr int kMaxLinks = 40;
+
+// The file a save of `fileName` replaces: symbolic links followed to their
+// final target, a relative link read from the folder of the link. True when
+// that target is missing (`exists` false) or a regular file (`exists` true,
+// `info` its status); false for a device, FIFO, socket or directory, a loop
+// of links, or a path that cannot be examined.
+bool saveTarget(const std::string& fileName, std::string& target, struct stat& info, bool& exists)
+{
+    if (fileName.empty())
+        return false;
+    target = fileName;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        if (::lstat(target.c_str(), &info) != 0) {
+            exists = false;
+            return errno == ENOENT;
+        }
+        if (S_ISREG(info.st_mode)) {
+            exists = true;
+            return true;
+        }
+        if (!S_ISLNK(info.st_mode))
+            return false;
+        std::vector<char> link(4096);
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<size_t>(n) >= link.size())
+            return false;
+        const std::string to(link.data(), static_cast<size_t>(n));
+        const size_t slash = target.rfind('/');
+        target = to[0] == '/' || slash == std::string::npos ? to : target.substr(0, slash + 1) + to;
+    }
+    return false;
+}
+
 // ---- Nesting measure ----
 
 bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -267,18 +302,20 @@ bool loadXmlFile(const std::string& fileName, TiXmlDocument& document)
 
 bool saveXmlFile(const TiXmlDocument& document, const std::string& fileName)
 {
-    if (fileName.empty())
+    std::string target;
+    struct stat info;
+    bool exists = false;
+    if (!saveTarget(fileName, target, info, exists))
         return false;
     mode_t mode;
-    struct stat info;
-    if (::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (exists) {
         mode = info.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    std::string pattern = fileName + ".XXXXXX";
+    std::string pattern = target + ".XXXXXX";
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -296,7 +333,7 @@ bool saveXmlFile(const TiXmlDocument& document, const std::string& fileName)
     ok = ::fsync(fd) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
     if (ok)
-        ok = std::rename(temporary.data(), fileName.c_str()) == 0;
+        ok = std::rename(temporary.data(), target.c_str()) == 0;
     if (!ok)
         ::unlink(temporary.data());
     return ok;

@@ -22,8 +22,11 @@ bool loadXmlFile(const std::string& fileName, TiXmlDocument& document);
 
 // Saves `document` in the printed form under `fileName`: written to a new
 // file in the same folder, every write and the close checked, then renamed
-// over `fileName`. An existing file keeps its permission bits. On false the
-// old file (if any) is untouched and no temporary file is left.
+// over `fileName`, but only where `fileName` is missing or a regular file. A
+// symbolic link is followed to its final target, which is replaced in the
+// same way (the link stays a link); a device, FIFO, socket or directory is
+// refused. An existing file keeps its permission bits. On false the old file
+// (if any) is untouched and no temporary file is left.
 bool saveXmlFile(const TiXmlDocument& document, const std::string& fileName);
 
 // Prints `document` to `stream` and flushes it; false on a write error.

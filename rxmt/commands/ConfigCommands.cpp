@@ -28,7 +28,18 @@ int save_command(const char* file)
     Receiver* rx = commonChecks();
     if (rx == nullptr)
         return -1;
-    if (file == nullptr || rx->saveConfigToXML(file) != CONFIG_SAVED) {
+    if (file == nullptr) {
+        std::printf("%s", kSaveFailed);
+        return -1;
+    }
+    int result = rx->saveConfigToXML(file);
+    // A table whose read-back failed would be saved empty, and loading the
+    // file would erase the entries of a receiver: it is read once first.
+    if (result == CONFIG_SAVE_TABLE_NOT_READ) {
+        refreshSettings(*rx);
+        result = rx->saveConfigToXML(file);
+    }
+    if (result != CONFIG_SAVED) {
         std::printf("%s", kSaveFailed);
         return -1;
     }

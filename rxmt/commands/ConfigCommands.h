@@ -5,7 +5,8 @@
 #define RXMT_COMMANDS_CONFIGCOMMANDS_H
 
 // Saves the receiver's configuration, as last read, to `file` (null: no
-// file name given).
+// file name given). Tables that were never read are read first; a table
+// still unread refuses the save.
 int save_command(const char* file);
 // Loads `file` (null: no file name given) and applies it with one apply,
 // keeping the receiver's own address, netmask and default gateway. A file

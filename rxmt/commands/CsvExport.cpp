@@ -33,8 +33,10 @@ void reportFileError(const char* path, int error)
     std::printf("ERROR: Could not write to file \"%s\" due to error: [%d] %s\n", path, error, std::strerror(error));
 }
 
-// A CSV file opened for appending: only a regular file is accepted (it is
-// created when missing).
+// A CSV file opened for appending (created when missing): a regular file, or
+// a FIFO with a reader or a character device (such as /dev/stdout), which are
+// written without blocking. Every refusal is reported with the error of the
+// call that failed.
 class CsvFile {
 public:
     ~CsvFile()
@@ -44,11 +46,12 @@ public:
     }
 
     // False, with the could-not-write message printed, when the file cannot
-    // be opened or is not a regular file.
+    // be opened (a FIFO without a reader, a directory, ...) or is of another
+    // kind (a block device).
     bool open(const char* path)
     {
         m_path = path != nullptr ? path : "";
-        m_fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+        m_fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (m_fd < 0) {
             reportFileError(m_path.c_str(), errno);
             return false;
@@ -58,32 +61,36 @@ public:
             reportFileError(m_path.c_str(), errno);
             return false;
         }
-        if (!S_ISREG(st.st_mode)) {
-            reportFileError(m_path.c_str(), EINVAL);
+        m_regular = S_ISREG(st.st_mode);
+        if (!m_regular && !S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) {
+            reportFileError(m_path.c_str(), ENOTSUP);
             return false;
         }
         return true;
     }
 
-    // Appends `line` whole. When it cannot be written whole, the file is cut
-    // back to its former length and the could-not-write message is printed.
+    // Appends `line` whole. When it cannot be written whole, the could-not-
+    // write message carries the error of the failing write, and a regular
+    // file is cut back to its former length.
     bool append(const std::string& line)
     {
         struct stat st;
-        const bool haveSize = fstat(m_fd, &st) == 0;
+        const bool haveSize = m_regular && fstat(m_fd, &st) == 0;
         size_t done = 0;
-        int tries = 0;
-        while (done < line.size() && tries++ < 16) {
+        int error = EIO;
+        for (int tries = 0; done < line.size() && tries < 16; ++tries) {
             const ssize_t n = ::write(m_fd, line.data() + done, line.size() - done);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN))
-                continue;
+            if (n < 0) {
+                error = errno;
+                if (error == EINTR || error == EAGAIN)
+                    continue;
+            }
             if (n <= 0)
                 break;
             done += static_cast<size_t>(n);
         }
         if (done == line.size())
             return true;
-        const int error = errno != 0 ? errno : EIO;
         if (haveSize)
             (void)::ftruncate(m_fd, st.st_size);
         reportFileError(m_path.c_str(), error);
@@ -93,6 +100,7 @@ public:
 private:
     std::string m_path;
     int m_fd = -1;
+    bool m_regular = false;
 };
 
 // Field 1: the local date and time and its comma.

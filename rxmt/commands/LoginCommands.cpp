@@ -40,18 +40,18 @@ bool tryPassword(Receiver& rx, const char* password)
 }
 
 // Up to three prompts; every refusal is reported with the prompts left. An
-// answer that cannot be read counts as a refusal and ends the prompting.
+// answer that cannot be read (end of input) ends the prompting without a
+// report.
 void promptForPassword(Receiver& rx)
 {
     for (int left = kPasswordPrompts; left > 0;) {
         SecretAnswer answer;
-        const bool answered = promptPassword("Password: ", answer.text);
+        if (!promptPassword("Password: ", answer.text))
+            return;
         --left;
-        if (answered && tryPassword(rx, answer.text))
+        if (tryPassword(rx, answer.text))
             return;
         std::printf("\nInvalid password. %d attempts left\n", left);
-        if (!answered)
-            return;
     }
 }
 

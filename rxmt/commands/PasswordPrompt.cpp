@@ -14,6 +14,8 @@ namespace {
 // A terminal line is at most a few kilobytes; reads beyond this bound end the
 // answer as unreadable.
 constexpr int kMaxReads = 64;
+// The longest line read as an answer from input that is no terminal.
+constexpr size_t kMaxPipedLine = 4096;
 
 void writeAll(int fd, const char* text)
 {
@@ -69,14 +71,45 @@ bool readLine(int fd, char answer[PROMPT_ANSWER_SIZE])
     return ended;
 }
 
+// Reads one line from input that is no terminal, one byte at a time so
+// that nothing after the line end is taken from whoever reads next (the
+// shell): true when it ended with a line end within kMaxPipedLine bytes,
+// with its first 8 characters in `answer`.
+bool readPipedLine(int fd, char answer[PROMPT_ANSWER_SIZE])
+{
+    size_t kept = 0;
+    bool ended = false;
+    for (size_t count = 0; count < kMaxPipedLine && !ended;) {
+        char c = 0;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;  // end of input, or a failed read
+        ++count;
+        if (c == '\n')
+            ended = true;
+        else if (kept < PROMPT_ANSWER_SIZE - 1)
+            answer[kept++] = c;
+        secureWipe(&c, sizeof c);
+    }
+    if (!ended)
+        secureWipe(answer, PROMPT_ANSWER_SIZE);
+    return ended;
+}
+
 }  // namespace
 
 bool promptPasswordOn(int inFd, int outFd, const char* prompt, char answer[PROMPT_ANSWER_SIZE])
 {
     std::memset(answer, 0, PROMPT_ANSWER_SIZE);
     std::fflush(stdout);
+    if (!isatty(inFd)) {
+        writeAll(outFd, prompt != nullptr ? prompt : "");
+        return readPipedLine(inFd, answer);
+    }
     termios saved;
-    if (!isatty(inFd) || tcgetattr(inFd, &saved) != 0)
+    if (tcgetattr(inFd, &saved) != 0)
         return false;
 
     termios quiet = saved;

@@ -45,7 +45,9 @@ int audioCount(Receiver& rx)
     return rx.hasParameter(SIZE_AUDIO_PID_LIST) ? tableSize(rx, SIZE_AUDIO_PID_LIST) : 1;
 }
 
-bool shownAudio(uint16_t pid) { return pid != 0 && pid != FREE_PID; }
+// A selected audio PID: neither 0 nor a free entry (8191) nor above the PID
+// range.
+bool shownAudio(uint16_t pid) { return pid != 0 && pid < FREE_PID; }
 
 // "\t%u (0x%x)"-style PID line when the PID was found.
 void printPid(const char* format, uint16_t pid)

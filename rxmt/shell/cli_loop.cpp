@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 volatile sig_atomic_t loopOK = 1;
@@ -41,7 +42,13 @@ enum Key
     KEY_CTRL_Z = 26,
     KEY_ESCAPE = 27,
     KEY_DELETE = 127,
+    // Keys that arrive as escape sequences, numbered above every byte.
+    KEY_DELETE_AT_CURSOR = 0x100,  // the Delete key: ESC [ 3 ~
 };
+
+// The longest escape sequence read whole; what follows a longer one is read
+// as typed keys.
+const int kMaxEscapeSequence = 32;
 
 void writeText(cli_def* cli, const char* text, size_t len)
 {
@@ -136,17 +143,24 @@ public:
             return false;
         if (m_cursor == m_len) {
             writeText(m_cli, "\b \b");
-        } else {
-            std::memmove(m_buf + m_cursor - 1, m_buf + m_cursor, static_cast<size_t>(m_len - m_cursor));
-            const int rest = m_len - m_cursor;
-            writeText(m_cli, "\b");
-            writeText(m_cli, m_buf + m_cursor - 1, static_cast<size_t>(rest));
-            writeText(m_cli, " ");
-            writeRepeated(m_cli, '\b', rest + 1);
+            --m_len;
+            --m_cursor;
+            m_buf[m_len] = '\0';
+            return true;
         }
-        --m_len;
+        writeText(m_cli, "\b");
         --m_cursor;
-        m_buf[m_len] = '\0';
+        removeUnderCursor();
+        return true;
+    }
+
+    // Deletes the character under the cursor; false when the cursor is at
+    // the end of the line.
+    bool deleteAtCursor()
+    {
+        if (m_cursor == m_len)
+            return false;
+        removeUnderCursor();
         return true;
     }
 
@@ -214,6 +228,20 @@ public:
     }
 
 private:
+    // Takes out the character under the cursor (which is before the end):
+    // the rest of the line moves one place left on the screen, a blank
+    // covers its old last place, and the cursor goes back in place.
+    void removeUnderCursor()
+    {
+        std::memmove(m_buf + m_cursor, m_buf + m_cursor + 1, static_cast<size_t>(m_len - m_cursor - 1));
+        --m_len;
+        m_buf[m_len] = '\0';
+        const int rest = m_len - m_cursor;
+        writeText(m_cli, m_buf + m_cursor, static_cast<size_t>(rest));
+        writeText(m_cli, " ");
+        writeRepeated(m_cli, '\b', rest + 1);
+    }
+
     cli_def* m_cli;
     char m_buf[CLI_LINE_SIZE];
     int m_len = 0;
@@ -275,6 +303,53 @@ int nextKey(cli_def* cli)
     return c;
 }
 
+// The cursor key whose sequence ends in `final`, or 0 (dropped).
+int arrowKey(int final)
+{
+    switch (final) {
+    case 'A': return KEY_CTRL_P;
+    case 'B': return KEY_CTRL_N;
+    case 'C': return KEY_CTRL_F;
+    case 'D': return KEY_CTRL_B;
+    default: return 0;
+    }
+}
+
+// The rest of an escape sequence, read whole once ESC came: the key it
+// stands for, 0 when it is dropped, or a negative result of nextKey. Known:
+// the cursor keys (ESC [ A to D, and in application mode ESC O A to D) and
+// Delete (ESC [ 3 ~). Any other CSI sequence (ESC [, parameter and
+// intermediate characters, a final character from '@' to '~') or SS3
+// sequence (ESC O and one character) is dropped whole, as are ESC and any
+// other character after it.
+int escapeSequence(cli_def* cli)
+{
+    int c = nextKey(cli);
+    if (c < 0)
+        return c;
+    if (c == 'O') {
+        c = nextKey(cli);
+        return c < 0 ? c : arrowKey(c);
+    }
+    if (c != '[')
+        return 0;
+    std::string parameters;
+    for (int n = 0; n < kMaxEscapeSequence; ++n) {
+        c = nextKey(cli);
+        if (c < 0)
+            return c;
+        if (c >= 0x40 && c <= 0x7E) {
+            if (parameters.empty())
+                return arrowKey(c);
+            return parameters == "3" && c == '~' ? KEY_DELETE_AT_CURSOR : 0;
+        }
+        if (c < 0x20 || c > 0x3F)
+            return 0;  // no part of a sequence: dropped with it
+        parameters += static_cast<char>(c);
+    }
+    return 0;
+}
+
 // Reads and edits one line until it is finished or the loop has to end.
 LineResult readLine(cli_def* cli, LineEditor& editor)
 {
@@ -287,21 +362,9 @@ LineResult readLine(cli_def* cli, LineEditor& editor)
         if (c < 0)
             return LINE_END_LOOP;
         if (c == KEY_ESCAPE) {
-            int c2 = nextKey(cli);
-            if (c2 < 0)
+            c = escapeSequence(cli);
+            if (c < 0)
                 return LINE_END_LOOP;
-            if (c2 != '[')
-                continue;
-            int c3 = nextKey(cli);
-            if (c3 < 0)
-                return LINE_END_LOOP;
-            switch (c3) {
-            case 'A': c = KEY_CTRL_P; break;
-            case 'B': c = KEY_CTRL_N; break;
-            case 'C': c = KEY_CTRL_F; break;
-            case 'D': c = KEY_CTRL_B; break;
-            default: continue;
-            }
         }
 
         switch (c) {
@@ -316,6 +379,10 @@ LineResult readLine(cli_def* cli, LineEditor& editor)
         case KEY_BACKSPACE:
         case KEY_DELETE:
             if (!editor.deleteBefore())
+                bell(cli);
+            break;
+        case KEY_DELETE_AT_CURSOR:
+            if (!editor.deleteAtCursor())
                 bell(cli);
             break;
         case KEY_CTRL_W:

@@ -135,8 +135,8 @@ TEST_F(LoginCommands, PromptsUpToThreeTimesOnTheTerminal)
          "Password: \r\nInvalid password. 2 attempts left\r\nPassword: \r\nInvalid password. 1 attempts left\r\n"
          "Password: \r\nInvalid password. 0 attempts left\r\n",
          10},
-        {"end of input at the first prompt", nullptr, {"\x04"},
-         "Password: \r\nInvalid password. 2 attempts left\r\n", 10},
+        // End of input ends the login without a count of attempts.
+        {"end of input at the first prompt", nullptr, {"\x04"}, "Password: ", 10},
         {"erase edits the answer", nullptr, {"secret1x\x7f" "2\r"}, "Password: ", 0},
     };
     for (const Case& c : cases) {

@@ -129,6 +129,41 @@ TEST_F(ShellSim, RefusedPasswordsStillOpenTheShellAndLoginPromptsInsideIt)
     EXPECT_EQ(pty.output().find(kPassword), std::string::npos);
 }
 
+// No terminal at all (a session of its own, input a pipe): each password
+// is one line of the input, counted as an attempt, never echoed nor kept in
+// the history; end of input ends the login without a count.
+TEST_F(ShellSim, WithoutATerminalThePasswordIsALineOfInput)
+{
+    const std::string prompt = std::string("\r\nRXMT ") + kAddress + "> ";
+    const struct {
+        const char* name;
+        std::string input;
+        std::string err;
+        std::string out;
+    } cases[] = {
+        {"a refusal, then the right password", "wrongpw1\n" + std::string(kPassword) + "\nsh d\nhist\nexit\n",
+         "Password: Password: ",
+         "\nInvalid password. 2 attempts left\nRXMT Utility\r\n" + prompt + "sh d\r\n"
+         "\n\tDevice Type:\tT8VS2\n\tMAC Address:\t02-48-17-c0-00-05\n"
+         "\tDSP Firmware:\tVer. 1, Rev. 2 Minor Rev. 3\n\tFPGA Firmware:\tVer. 1, Rev. 0\n" +
+             prompt + "hist\r\n\r\nCommand history:\r\n  0. sh d\r\n  1. hist\r\n" + prompt + "exit\r\n"},
+        {"end of input at the prompt", "", "Password: ", "RXMT Utility\r\n\r\nRXMT> "},
+        {"end of input after a refusal", "wrongpw1\n", "Password: Password: ",
+         "\nInvalid password. 2 attempts left\nRXMT Utility\r\n\r\nRXMT> "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.stdinText = c.input;
+        options.timeoutMs = kWaitMs;
+        const ProcessResult r = runProgram({"setsid", "-w", rxmtBinary(), kAddress}, options);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
 TEST_F(ShellSim, StartUpSwitchesLogInWithoutPrompts)
 {
     ASSERT_TRUE(pty.startRxmt({"-pw", kPassword, "-timeout", "3000", "-ip", kAddress}));

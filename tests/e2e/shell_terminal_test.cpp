@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace e2e;
@@ -18,10 +21,12 @@ namespace {
 
 const int kWaitMs = 10000;
 
-// Runs the command given after its first argument on the terminal it got,
-// with SIGINT and SIGQUIT at their default actions for the command only (so
-// Ctrl-C ends the command, not this wrapper). It watches the terminal
-// attributes while the command runs and prints, after it ended,
+// Runs the command given after its first two arguments on the terminal it
+// got, with SIGINT and SIGQUIT at their default actions for the command only
+// (so Ctrl-C ends the command, not this wrapper). It watches the terminal
+// attributes while the command runs, creates the file named by its second
+// argument once it has seen the command switch the terminal, and prints,
+// after the command ended,
 //   EXIT=<status, negative: signal> SWITCHED=<the shell cleared ICANON and
 //   ECHO at some point> RESTORED=<attributes equal to those before>
 // The first argument names a signal to send once the command switched the
@@ -41,11 +46,12 @@ def watch():
         lflag = termios.tcgetattr(0)[3]
         if not lflag & (termios.ICANON | termios.ECHO):
             switched.append(1)
+            open(sys.argv[2], 'w').close()
             return
         time.sleep(0.002)
 watcher = threading.Thread(target=watch)
 watcher.start()
-p = subprocess.Popen(sys.argv[2:], preexec_fn=child)
+p = subprocess.Popen(sys.argv[3:], preexec_fn=child)
 if sys.argv[1] != '-':
     deadline = time.time() + 20
     while not switched and time.time() < deadline and p.poll() is None:
@@ -62,7 +68,23 @@ sys.stdout.flush()
 
 class ShellTerminal : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns";
+        char pattern[] = "/tmp/rxmt-shellterm-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        m_dir = made;
+    }
+    void TearDown() override
+    {
+        session.reset();
+        (void)std::remove(switchedFile().c_str());
+        (void)rmdir(m_dir.c_str());
+    }
+
+    // The file the wrapper creates once it has seen the terminal switched.
+    std::string switchedFile() const { return m_dir + "/switched"; }
 
     // rxmt with `args` under the wrapper; `signalName` as the wrapper's.
     // Any session started before is ended first.
@@ -70,9 +92,22 @@ protected:
                const std::string& signalName = "-")
     {
         session.reset(new PtySession());
-        std::vector<std::string> argv = {"python3", "-S", "-c", kWrapper, signalName, rxmtBinary()};
+        (void)std::remove(switchedFile().c_str());
+        std::vector<std::string> argv = {"python3", "-S", "-c", kWrapper, signalName, switchedFile(), rxmtBinary()};
         argv.insert(argv.end(), args.begin(), args.end());
         return pty().start(argv, env);
+    }
+
+    // Waits until the wrapper has seen the shell switch the terminal, so
+    // that what is typed next cannot end the shell before it looked.
+    bool switchSeen()
+    {
+        for (int waited = 0; waited < kWaitMs; waited += 5) {
+            if (access(switchedFile().c_str(), F_OK) == 0)
+                return true;
+            usleep(5000);
+        }
+        return false;
     }
 
     PtySession& pty() { return *session; }
@@ -95,6 +130,7 @@ protected:
     }
 
     std::unique_ptr<PtySession> session;
+    std::string m_dir;
 };
 
 size_t count(const std::string& text, const std::string& what)
@@ -109,6 +145,7 @@ TEST_F(ShellTerminal, TypingEditingHistoryHelpAndFilters)
 {
     ASSERT_TRUE(start({}));
     ASSERT_TRUE(shows("RXMT Utility\r\n\r\nRXMT> ")) << pty().output();
+    ASSERT_TRUE(switchSeen());
 
     // Typed keys are echoed by the shell; Delete and Backspace take back.
     type("sh vx\x7f\r", "sh vx\b \b\r\n\nRXMT Version 2.1.10\n\r\nRXMT> ");
@@ -176,6 +213,7 @@ TEST_F(ShellTerminal, EveryWayOutRestoresTheTerminal)
         ASSERT_TRUE(start({}, w.env, w.signalName));
         if (!w.keys.empty()) {
             ASSERT_TRUE(pty().waitFor("RXMT> ", kWaitMs)) << pty().output();
+            ASSERT_TRUE(switchSeen());
             type(w.keys, w.shown);
         }
         if (!w.last.empty()) {

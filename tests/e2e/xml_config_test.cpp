@@ -16,10 +16,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -123,7 +129,172 @@ size_t configRequests(const Simulator& sim)
     return n;
 }
 
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The kind of what is at `path` itself (a link is not followed).
+std::string kindAt(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0)
+        return "missing";
+    switch (info.st_mode & S_IFMT) {
+    case S_IFREG: return "file";
+    case S_IFLNK: return "link";
+    case S_IFIFO: return "fifo";
+    case S_IFSOCK: return "socket";
+    case S_IFDIR: return "directory";
+    case S_IFCHR: return "character device";
+    default: return "other";
+    }
+}
+
+int permissions(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> names(const std::string& dir)
+{
+    const ProcessResult r = runProgram({"ls", "-A", dir});
+    std::vector<std::string> out;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        out.push_back(line);
+    return out;
+}
+
+// The switch-mode save of the receiver at kAddress into `file`.
+ProcessResult saveWithRxmt(const std::string& file)
+{
+    return runRxmt({"-ip", kAddress, "-pw", kPassword, "-timeout", "3000", "-save", file});
+}
+
+const char kSaveFailed[] = "\nError saving configuration.\n";
+const char kOldText[] = "old configuration\n";
+
 }  // namespace
+
+TEST_F(XmlConfig, SaveReplacesOnlyFilesAndFollowsLinks)
+{
+    Simulator sim(kAddress);
+    ASSERT_TRUE(sim.startWithConfig(kSource)) << sim.log();
+    const std::string root = "<T8VS2_CONFIG>";
+    const struct {
+        const char* name;
+        std::function<bool(const std::string& path)> make;  // what is at the path before
+        int exitCode;
+        const char* kind;     // what is at the path afterwards
+        const char* written;  // the file the document went to (beside the path), or ""
+        int mode;             // the written file's permissions; -1: not checked
+    } cases[] = {
+        {"missing", [](const std::string&) { return true; }, 0, "file", "target", -1},
+        {"regular file",
+         [](const std::string& p) { return (std::ofstream(p) << kOldText) && chmod(p.c_str(), 0640) == 0; }, 0,
+         "file", "target", 0640},
+        {"link to a regular file",
+         [](const std::string& p) {
+             const std::string to = p.substr(0, p.rfind('/')) + "/real.xml";
+             return (std::ofstream(to) << kOldText) && chmod(to.c_str(), 0604) == 0 &&
+                    symlink("real.xml", p.c_str()) == 0;
+         },
+         0, "link", "real.xml", 0604},
+        {"dangling link", [](const std::string& p) { return symlink("absent.xml", p.c_str()) == 0; }, 0, "link",
+         "absent.xml", -1},
+        {"fifo", [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; }, 1, "fifo", "", -1},
+        {"unix socket",
+         [](const std::string& p) {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address = {};
+             address.sun_family = AF_UNIX;
+             if (fd < 0 || p.size() >= sizeof address.sun_path)
+                 return false;
+             std::copy(p.begin(), p.end(), address.sun_path);
+             const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             close(fd);
+             return bound;
+         },
+         1, "socket", "", -1},
+        {"directory", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0; }, 1, "directory", "", -1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = m_dir + "/case" + std::to_string(++n);
+        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+        const std::string path = dir + "/target";
+        ASSERT_TRUE(c.make(path));
+        const std::vector<std::string> before = names(dir);
+        const ProcessResult r = saveWithRxmt(path);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_EQ(kindAt(path), c.kind);
+        if (c.exitCode == 0) {
+            EXPECT_NE(r.out.find("\nConfiguration saved to " + path + ".\n"), std::string::npos) << r.out;
+            const std::string written = dir + "/" + c.written;
+            EXPECT_EQ(kindAt(written), "file");
+            EXPECT_EQ(fileText(written).rfind(root, 0), 0u) << fileText(written);
+            if (c.mode >= 0) {
+                EXPECT_EQ(permissions(written), c.mode);
+            }
+        } else {
+            EXPECT_NE(r.out.find(kSaveFailed), std::string::npos) << r.out;
+            EXPECT_EQ(names(dir), before);  // nothing new, nothing left behind
+        }
+    }
+    EXPECT_EQ(sim.stateValue("password"), kPassword);
+
+    // A character device: a 0:0 node in the scratch folder, where the
+    // namespace's root may make one.
+    const std::string device = m_dir + "/device";
+    if (mknod(device.c_str(), S_IFCHR | 0600, makedev(0, 0)) != 0)
+        GTEST_SKIP() << "no character device can be made here";
+    const ProcessResult r = saveWithRxmt(device);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(kSaveFailed), std::string::npos) << r.out;
+    EXPECT_EQ(kindAt(device), "character device");
+}
+
+// A table whose read-back failed at the login is read once more before the
+// save; while it cannot be read, the save is refused and the old file kept.
+TEST_F(XmlConfig, SaveReadsATableLostAtTheLoginOrRefuses)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> faults;
+        int exitCode;
+        size_t programReads;  // requests for the program table
+    } cases[] = {
+        // Unanswered four times: the login's read fails, the save's answered.
+        {"read again", {"--silent", "--fault-scope", "vprogram_read", "--fault-times", "4"}, 0, 5},
+        {"never answered", {"--refuse", "vprogram_read"}, 1, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulator sim(kAddress);
+        ASSERT_TRUE(sim.startWithConfig(kSource, c.faults)) << sim.log();
+        const std::string file = m_dir + "/kept.xml";
+        std::ofstream(file) << kOldText;
+        const ProcessResult r = saveWithRxmt(file);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_EQ(t8Requests(sim, 0x07, "").size(), c.programReads);
+        if (c.exitCode == 0) {
+            // The programs are in the file, not empty entries.
+            EXPECT_NE(fileText(file).find("<PROGRAM_NUMBER>101</PROGRAM_NUMBER>"), std::string::npos)
+                << fileText(file);
+        } else {
+            EXPECT_NE(r.out.find(kSaveFailed), std::string::npos) << r.out;
+            EXPECT_EQ(fileText(file), kOldText);
+        }
+        sim.stop();
+    }
+}
 
 TEST_F(XmlConfig, SavedFileMakesAnotherReceiverTheSame)
 {

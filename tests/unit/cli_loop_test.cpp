@@ -82,6 +82,16 @@ TEST_F(CliLoop, EditingKeysShapeTheLine)
         {"say abcdef\x02\x02\x02\x0b", "say abc"},
         {"say a\x1bqb", "say ab"},
         {"say a\x1b[Zb", "say ab"},
+        // Escape sequences are read whole: Delete takes the character under
+        // the cursor; application-mode cursor keys move; the rest (Ctrl-Right,
+        // function keys, the markers of a bracketed paste) leave no trace.
+        {"say abc\x02\x02\x1b[3~", "say ac"},
+        {"say ab\x1b[3~c", "say abc"},
+        {"say ac\x1bODb", "say abc"},
+        {"say ac\x1bOD\x1bOCb", "say acb"},
+        {"say a\x1b[1;5Cb", "say ab"},
+        {"say a\x1b[15~\x1bOPb", "say ab"},
+        {"say \x1b[200~pasted\x1b[201~", "say pasted"},
         {std::string("say a\0b", 7), "say ab"},
         {"say a\x0c" "b", "say ab"},
         {"say a\x03\x09\x1a" "b", "say ab"},
@@ -119,6 +129,10 @@ TEST_F(CliLoop, EditingEcho)
         {"ab\x02\x06", "ab\bb"},
         {"ab\x02\x02\x05", "ab\b\bab"},
         {"ab\x02\x0c", "ab\b" + prompt + "ab\b"},
+        {"abc\x02\x02\x1b[3~", "abc\b\bc \b\b"},
+        {"ab\x1b[3~", "ab\a"},
+        {"ab\x1bOD", "ab\b"},
+        {"ab\x1b[1;5C\x1b[200~", "ab"},
     };
     for (const auto& c : cases) {
         FakeCliTerminal fresh(c.keys);  // end of input follows

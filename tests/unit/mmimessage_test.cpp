@@ -57,6 +57,14 @@ std::string object(int tag, const std::string& body)
 
 std::string text(const std::string& t) { return object(MMIMessage::kTagText, t); }
 
+// `bytes` (an object with a one-byte length field) with its length changed
+// by `delta`.
+std::string withLength(std::string bytes, int delta)
+{
+    bytes[3] = static_cast<char>(static_cast<unsigned char>(bytes[3]) + delta);
+    return bytes;
+}
+
 std::string menu(int tag, int count, const std::vector<std::string>& items)
 {
     std::string body(1, static_cast<char>(count));
@@ -113,6 +121,11 @@ TEST(MMIMessage, ParsesMenusAndLists)
         // The count promises more choices than the object holds.
         {"count 3, two texts", menu(MMIMessage::kTagMenu, 3, {"x", "y"}), MMIMessage::kTagMenu, "T", "S", "B",
          {"x", "y"}},
+        // The object's own length counts the third text that is not there:
+        // the length is not used, the texts within the bytes are.
+        {"count 3, two texts, length of three", withLength(menu(MMIMessage::kTagMenu, 3, {"x", "y"}), +5),
+         MMIMessage::kTagMenu, "T", "S", "B", {"x", "y"}},
+        {"length one past the bytes", withLength(kMenu, +1), MMIMessage::kTagMenu, "Title", "Sub", "", {"One", "Two"}},
         {"count 255, four texts", menu(MMIMessage::kTagList, 255, {"1", "2", "3", "4"}), MMIMessage::kTagList, "T",
          "S", "B", {"1", "2", "3", "4"}},
         // A choice that is a continuation object ends the choices.
@@ -190,32 +203,50 @@ TEST(MMIMessage, ParsesEnquiriesAndLengthForms)
     }
 }
 
-TEST(MMIMessage, RefusesEveryTruncation)
+// Cut short: an enquiry is refused at every length; a menu or list is
+// refused until its bottom text is whole, and then keeps the choices that
+// are whole within the bytes.
+TEST(MMIMessage, TruncatedObjects)
 {
-    const std::string fixtures[] = {kMenu, kList, kEnquiry, kEnquiryLongForm};
-    for (const std::string& f : fixtures) {
-        ASSERT_TRUE(parseBytes(f).ok);
-        for (size_t n = 0; n < f.size(); ++n) {
-            SCOPED_TRACE(::testing::Message() << "type " << std::hex << parseBytes(f).msg->type() << std::dec
-                                              << ", " << n << " of " << f.size() << " bytes");
-            EXPECT_FALSE(parseBytes(f, n).ok);
+    const struct {
+        std::string bytes;
+        size_t textsEnd;                // end of the bottom text; 0 for an enquiry
+        std::vector<size_t> choiceEnds;
+    } fixtures[] = {
+        {kMenu, 25, {32, 39}},
+        {kList, 23, {33}},
+        {kEnquiry, 0, {}},
+        {kEnquiryLongForm, 0, {}},
+    };
+    for (const auto& f : fixtures) {
+        ASSERT_TRUE(parseBytes(f.bytes).ok);
+        for (size_t n = 0; n < f.bytes.size(); ++n) {
+            SCOPED_TRACE(::testing::Message() << "type " << std::hex << parseBytes(f.bytes).msg->type() << std::dec
+                                              << ", " << n << " of " << f.bytes.size() << " bytes");
+            const Parsed p = parseBytes(f.bytes, n);
+            if (f.textsEnd == 0 || n < f.textsEnd) {
+                EXPECT_FALSE(p.ok);
+                continue;
+            }
+            EXPECT_TRUE(p.ok);
+            int whole = 0;
+            for (size_t end : f.choiceEnds)
+                whole += end <= n ? 1 : 0;
+            EXPECT_EQ(p.msg->itemCount(), whole);
         }
     }
 }
 
 TEST(MMIMessage, RefusesMalformedObjects)
 {
-    std::string menuShort = kMenu;
-    menuShort[3] = 0x24;  // one byte more than given
     std::string enqShort = kEnquiry;
     enqShort[3] = 0x07;
     const struct {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"menu length beyond data", menuShort},
         {"enquiry length beyond data", enqShort},
-        {"list 0x82 length beyond data", std::string("\x9F\x88\x0C\x82\xFF\xFF\x00", 7)},
+        {"list without texts, 0x82 length beyond data", std::string("\x9F\x88\x0C\x82\xFF\xFF\x00", 7)},
         {"title length beyond data",
          object(MMIMessage::kTagMenu, std::string("\x00\x9F\x88\x03\x08" "abc", 8))},
         {"bottom length beyond data",

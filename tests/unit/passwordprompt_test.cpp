@@ -108,17 +108,47 @@ TEST(PasswordPrompt, ReadsOneEditedLineWithoutEchoAndRestoresTheTerminal)
     }
 }
 
-TEST(PasswordPrompt, NoTerminalIsNoAnswer)
+// Input that is no terminal: one line is the answer, and nothing after its
+// line end is read; without a line end there is no answer.
+TEST(PasswordPrompt, WithoutATerminalOneLineOfInputIsTheAnswer)
 {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    ASSERT_EQ(write(fds[1], "secret\n", 7), 7);
-    char answer[PROMPT_ANSWER_SIZE];
-    std::memset(answer, 'x', sizeof answer);
-    EXPECT_FALSE(promptPasswordOn(fds[0], fds[1], "Password: ", answer));
-    EXPECT_STREQ(answer, "");
-    char left[16] = {};
-    EXPECT_EQ(read(fds[0], left, sizeof left), 7);  // nothing was read from it
-    close(fds[0]);
-    close(fds[1]);
+    const struct {
+        std::string input;
+        bool answered;
+        const char* answer;
+        std::string left;  // still to be read after the prompt
+    } cases[] = {
+        {"secret\nhistory\n", true, "secret", "history\n"},
+        {"verylongpassword\nnext", true, "verylong", "next"},
+        {"\n\n", true, "", "\n"},
+        {"", false, "", ""},                  // end of input
+        {"no line end", false, "", ""},       // a line cut short by the end
+        {std::string(5000, 'x') + "\nnext", false, "", std::string(5000 - 4096, 'x') + "\nnext"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.substr(0, 20));
+        int in[2], out[2];
+        ASSERT_EQ(pipe(in), 0);
+        ASSERT_EQ(pipe(out), 0);
+        std::thread writer([&] {
+            (void)!write(in[1], c.input.data(), c.input.size());
+            close(in[1]);
+        });
+        char answer[PROMPT_ANSWER_SIZE];
+        std::memset(answer, 'x', sizeof answer);
+        EXPECT_EQ(promptPasswordOn(in[0], out[1], "Password: ", answer), c.answered);
+        writer.join();
+        EXPECT_STREQ(answer, c.answer);
+        close(out[1]);
+        char shown[64] = {};
+        EXPECT_EQ(read(out[0], shown, sizeof shown - 1), 10);
+        EXPECT_STREQ(shown, "Password: ");  // the prompt alone: nothing is echoed
+        std::string left;
+        char buffer[1024];
+        for (ssize_t n; (n = read(in[0], buffer, sizeof buffer)) > 0;)
+            left.append(buffer, static_cast<size_t>(n));
+        EXPECT_EQ(left, c.left);
+        close(in[0]);
+        close(out[0]);
+    }
 }

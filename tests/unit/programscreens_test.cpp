@@ -121,6 +121,7 @@ TEST_F(ProgramScreenTest, VideoProgramDetail)
     rx.setCurrent(VPROGRAM_CAT_FLAG, 1, "1");
     rx.setCurrent(VPROGRAM_PID, 1, 2, "103");
     rx.setCurrent(VPROGRAM_PID, 1, 5, "0");
+    rx.setCurrent(VPROGRAM_PID, 1, 6, "9000");  // no PID: not selected
     rx.setCurrent(AUDIO_PID, 1, 0, "103");
     rx.setCurrent(AUDIO_PID_LANGUAGE, 1, 0, "eng");
     rx.setCurrent(AUDIO_PID, 1, 1, "104");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -354,12 +355,41 @@ TEST_F(Screens, CsvFileThatCannotBeWrittenIsReported)
         EXPECT_EQ(result, -1);
     }
 
-    // A FIFO is not a regular file: refused without blocking or writing.
+    // A FIFO without a reader: refused at once with the error of the open.
     const std::string fifo = m_dir + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     int result = 0;
     EXPECT_EQ(capture([&] { return csvExport_command(true, fifo.c_str()); }, result),
               "ERROR: Could not write to file \"" + fifo + "\" due to error: [6] No such device or address\n");
     EXPECT_EQ(result, -1);
+
+    // A device that takes no data: the error of the write.
+    EXPECT_EQ(capture([&] { return csvExport_command(false, "/dev/full"); }, result),
+              "ERROR: Could not write to file \"/dev/full\" due to error: [28] No space left on device\n");
+    EXPECT_EQ(result, -1);
     std::remove(fifo.c_str());
+}
+
+TEST_F(Screens, CsvLinesGoToAFifoWithAReaderAndToCharacterDevices)
+{
+    receiver({}, {{DEVICE_TYPE, "32"}, {RECEIVER_MAC, "02-48-17-00-00-07"}});
+    const std::string fifo = m_dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    int result = -1;
+    EXPECT_EQ(capture([&] { return csvExport_command(false, fifo.c_str()); }, result), "");
+    EXPECT_EQ(result, 0);
+    char line[256] = {};
+    const ssize_t n = read(reader, line, sizeof line - 1);
+    close(reader);
+    std::remove(fifo.c_str());
+    ASSERT_GT(n, 0);
+    const std::string text(line, static_cast<size_t>(n));
+    EXPECT_TRUE(std::regex_search(text, kTimeField)) << text;
+    EXPECT_NE(text.find(",T8S2,02-48-17-00-00-07,"), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n');
+
+    EXPECT_EQ(capture([] { return csvExport_command(true, "/dev/null"); }, result), "");
+    EXPECT_EQ(result, 0);
 }
