@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     if (!openClosedStandardDescriptors())
         return 1;
     std::string error;
-    if (!loadTransferSettings(error)) {
+    if (!loadSettings(error)) {
         std::fprintf(stderr, "%s: %s\n", argc > 0 && argv[0] != nullptr ? argv[0] : "rxmt", error.c_str());
         return 1;
     }

@@ -2,33 +2,56 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/ByteOrder.h"
 #include "core/Password.h"
 
 const char* const TRANSFER_KEY_VARIABLE = "RXMT_TRANSFER_KEY";
 const char* const TRANSFER_ADDEND_VARIABLE = "RXMT_TRANSFER_ADDEND";
+const char* const RESET_CODE_VARIABLE = "RXMT_RESET_CODE";
+const char* const FACTORY_RESET_CODE_VARIABLE = "RXMT_FACTORY_RESET_CODE";
 
 const uint8_t DEFAULT_TRANSFER_KEY[16] = {0xc4, 0xa1, 0xf0, 0x9e, 0x5b, 0x7d, 0x23, 0x68,
                                           0xe1, 0x93, 0x4f, 0x6a, 0x0b, 0xd8, 0x52, 0x7c};
 const uint32_t DEFAULT_TRANSFER_ADDEND = 0x6b8f2d41u;
+const uint8_t DEFAULT_RESET_CODE[COMMAND_CODE_LENGTH] = {0x7a, 0x31, 0xc0, 0x5e};
+const uint8_t DEFAULT_FACTORY_RESET_CODE[COMMAND_CODE_LENGTH] = {0x3e, 0x94, 0xd1, 0xb2};
 
 namespace {
 
-struct TransferSettings {
+struct Settings {
     uint8_t key[TEA_KEY_LENGTH];
     uint32_t addend;
+    uint8_t resetCode[COMMAND_CODE_LENGTH];
+    uint8_t factoryResetCode[COMMAND_CODE_LENGTH];
 };
 
-TransferSettings& current()
+Settings defaults()
 {
-    static TransferSettings settings = [] {
-        TransferSettings s;
-        std::memcpy(s.key, DEFAULT_TRANSFER_KEY, sizeof(s.key));
-        s.addend = DEFAULT_TRANSFER_ADDEND;
-        return s;
-    }();
+    Settings s;
+    std::memcpy(s.key, DEFAULT_TRANSFER_KEY, sizeof(s.key));
+    s.addend = DEFAULT_TRANSFER_ADDEND;
+    std::memcpy(s.resetCode, DEFAULT_RESET_CODE, sizeof(s.resetCode));
+    std::memcpy(s.factoryResetCode, DEFAULT_FACTORY_RESET_CODE, sizeof(s.factoryResetCode));
+    return s;
+}
+
+Settings& current()
+{
+    static Settings settings = defaults();
     return settings;
+}
+
+// Reads one variable of 2 * `count` hexadecimal digits into `out` when it is
+// set; false (and the message) when it is set but malformed.
+bool readHexVariable(const char* variable, uint8_t* out, size_t count, std::string& error)
+{
+    const char* text = std::getenv(variable);
+    if (text == nullptr || parseHexBytes(text, out, count))
+        return true;
+    error = std::string("malformed ") + variable + ": expected " + std::to_string(2 * count) + " hexadecimal digits";
+    return false;
 }
 
 int hexDigitValue(char c)
@@ -57,31 +80,23 @@ bool parseHexBytes(const char* text, uint8_t* out, size_t count)
     return true;
 }
 
-bool loadTransferSettings(std::string& error)
+bool loadSettings(std::string& error)
 {
-    TransferSettings loaded;
-    std::memcpy(loaded.key, DEFAULT_TRANSFER_KEY, sizeof(loaded.key));
-    loaded.addend = DEFAULT_TRANSFER_ADDEND;
-
-    const char* keyText = std::getenv(TRANSFER_KEY_VARIABLE);
-    if (keyText != nullptr && !parseHexBytes(keyText, loaded.key, sizeof(loaded.key))) {
-        error = std::string("malformed ") + TRANSFER_KEY_VARIABLE + ": expected 32 hexadecimal digits";
-        secureWipe(&loaded, sizeof(loaded));
-        return false;
-    }
-    const char* addendText = std::getenv(TRANSFER_ADDEND_VARIABLE);
+    Settings loaded = defaults();
     uint8_t addendBytes[4];
-    if (addendText != nullptr) {
-        if (!parseHexBytes(addendText, addendBytes, sizeof(addendBytes))) {
-            error = std::string("malformed ") + TRANSFER_ADDEND_VARIABLE + ": expected 8 hexadecimal digits";
-            secureWipe(&loaded, sizeof(loaded));
-            return false;
-        }
+    putU32be(addendBytes, loaded.addend);
+    const bool ok = readHexVariable(TRANSFER_KEY_VARIABLE, loaded.key, sizeof(loaded.key), error) &&
+                    readHexVariable(TRANSFER_ADDEND_VARIABLE, addendBytes, sizeof(addendBytes), error) &&
+                    readHexVariable(RESET_CODE_VARIABLE, loaded.resetCode, sizeof(loaded.resetCode), error) &&
+                    readHexVariable(FACTORY_RESET_CODE_VARIABLE, loaded.factoryResetCode,
+                                    sizeof(loaded.factoryResetCode), error);
+    if (ok) {
         loaded.addend = getU32be(addendBytes);
+        current() = loaded;
     }
-    current() = loaded;
     secureWipe(&loaded, sizeof(loaded));
-    return true;
+    secureWipe(addendBytes, sizeof(addendBytes));
+    return ok;
 }
 
 const uint8_t* password_transfer_key()
@@ -97,4 +112,14 @@ const uint8_t* fixed_key_transfer_key()
 uint32_t fixed_key_transfer_addend()
 {
     return current().addend;
+}
+
+const uint8_t* reset_command_code()
+{
+    return current().resetCode;
+}
+
+const uint8_t* factory_reset_command_code()
+{
+    return current().factoryResetCode;
 }

@@ -84,8 +84,19 @@ public:
     FakeReceiver(const Script& script, size_t imageSize) : m_script(script)
     {
         m_blocks = static_cast<int>((imageSize + CODE_BLOCK_BYTES - 1) / CODE_BLOCK_BYTES);
-        bool ok = m_socket.open() && m_socket.setReuseAddress() && m_socket.bind(RECEIVER_ADDRESS, 0) &&
-                  m_stray.open() && m_stray.bind(RECEIVER_ADDRESS, 0);
+        // The download socket binds the same port number on LOCAL_ADDRESS, so
+        // the port is taken where it is free there (other tests running
+        // beside this one bind ports of 127.0.0.3 too).
+        bool ok = false;
+        for (int attempt = 0; attempt < 20 && !ok; ++attempt) {
+            UdpSocket probe;
+            if (!probe.open() || !probe.bind(LOCAL_ADDRESS, 0))
+                continue;
+            const uint16_t port = boundPort(probe);
+            m_socket.close();
+            ok = m_socket.open() && m_socket.setReuseAddress() && m_socket.bind(RECEIVER_ADDRESS, port);
+        }
+        ok = ok && m_stray.open() && m_stray.bind(RECEIVER_ADDRESS, 0);
         EXPECT_TRUE(ok);
         m_port = boundPort(m_socket);
         m_thread = std::thread([this] { run(); });

@@ -21,7 +21,7 @@ protected:
         setenv(TRANSFER_KEY_VARIABLE, key, 1);
         setenv(TRANSFER_ADDEND_VARIABLE, addend, 1);
         std::string error;
-        ASSERT_TRUE(loadTransferSettings(error)) << error;
+        ASSERT_TRUE(loadSettings(error)) << error;
     }
     void TearDown() override { useDefaults(); }
     void useDefaults()
@@ -29,7 +29,7 @@ protected:
         unsetenv(TRANSFER_KEY_VARIABLE);
         unsetenv(TRANSFER_ADDEND_VARIABLE);
         std::string error;
-        ASSERT_TRUE(loadTransferSettings(error)) << error;
+        ASSERT_TRUE(loadSettings(error)) << error;
     }
 };
 

@@ -16,12 +16,14 @@ protected:
     {
         clear();
         std::string error;
-        loadTransferSettings(error);
+        loadSettings(error);
     }
     static void clear()
     {
         unsetenv(TRANSFER_KEY_VARIABLE);
         unsetenv(TRANSFER_ADDEND_VARIABLE);
+        unsetenv(RESET_CODE_VARIABLE);
+        unsetenv(FACTORY_RESET_CODE_VARIABLE);
     }
     static void set(const char* name, const char* value)
     {
@@ -39,9 +41,9 @@ TEST_F(SettingsTest, UnsetVariablesSelectTheDefaults)
     set(TRANSFER_KEY_VARIABLE, "ffffffffffffffffffffffffffffffff");
     set(TRANSFER_ADDEND_VARIABLE, "ffffffff");
     std::string error;
-    ASSERT_TRUE(loadTransferSettings(error));
+    ASSERT_TRUE(loadSettings(error));
     clear();
-    ASSERT_TRUE(loadTransferSettings(error)) << error;
+    ASSERT_TRUE(loadSettings(error)) << error;
     EXPECT_EQ(hexOf(password_transfer_key(), 16), hexOf(DEFAULT_TRANSFER_KEY, 16));
     EXPECT_EQ(hexOf(fixed_key_transfer_key(), 16), hexOf(DEFAULT_TRANSFER_KEY, 16));
     EXPECT_EQ(fixed_key_transfer_addend(), DEFAULT_TRANSFER_ADDEND);
@@ -66,7 +68,7 @@ TEST_F(SettingsTest, ValidValuesAreReadInOrderInEitherCase)
         set(TRANSFER_KEY_VARIABLE, c.key);
         set(TRANSFER_ADDEND_VARIABLE, c.addend);
         std::string error;
-        ASSERT_TRUE(loadTransferSettings(error)) << error;
+        ASSERT_TRUE(loadSettings(error)) << error;
         const std::string keyHex = c.keyHex ? c.keyHex : hexOf(DEFAULT_TRANSFER_KEY, 16);
         EXPECT_EQ(hexOf(password_transfer_key(), 16), keyHex);
         EXPECT_EQ(hexOf(fixed_key_transfer_key(), 16), keyHex);
@@ -101,16 +103,47 @@ TEST_F(SettingsTest, MalformedValuesAreRefused)
         SCOPED_TRACE(std::string("key \"") + c.key + "\" addend \"" + c.addend + "\"");
         clear();
         std::string error;
-        ASSERT_TRUE(loadTransferSettings(error));   // back to the defaults
+        ASSERT_TRUE(loadSettings(error));   // back to the defaults
         set(TRANSFER_KEY_VARIABLE, c.key);
         set(TRANSFER_ADDEND_VARIABLE, c.addend);
         error.clear();
-        EXPECT_FALSE(loadTransferSettings(error));
+        EXPECT_FALSE(loadSettings(error));
         EXPECT_NE(error.find(c.variable), std::string::npos) << error;
         if (std::strlen(c.key) > 4) {
             EXPECT_EQ(error.find(c.key), std::string::npos) << error;
         }
         EXPECT_EQ(hexOf(password_transfer_key(), 16), hexOf(DEFAULT_TRANSFER_KEY, 16));
         EXPECT_EQ(fixed_key_transfer_addend(), DEFAULT_TRANSFER_ADDEND);
+    }
+}
+
+// The two command codes: four bytes each, in order, defaults while unset; a
+// malformed one refuses every setting.
+TEST_F(SettingsTest, ResetCodesAreFourBytesEach)
+{
+    std::string error;
+    ASSERT_TRUE(loadSettings(error));
+    EXPECT_EQ(hexOf(reset_command_code(), 4), hexOf(DEFAULT_RESET_CODE, 4));
+    EXPECT_EQ(hexOf(factory_reset_command_code(), 4), hexOf(DEFAULT_FACTORY_RESET_CODE, 4));
+
+    set(RESET_CODE_VARIABLE, "A1b2C3d4");
+    set(FACTORY_RESET_CODE_VARIABLE, "00000001");
+    ASSERT_TRUE(loadSettings(error)) << error;
+    EXPECT_EQ(hexOf(reset_command_code(), 4), "a1b2c3d4");
+    EXPECT_EQ(hexOf(factory_reset_command_code(), 4), "00000001");
+
+    for (const char* variable : {RESET_CODE_VARIABLE, FACTORY_RESET_CODE_VARIABLE}) {
+        for (const char* bad : {"", "a1b2c3d", "a1b2c3d4e", "a1b2c3dz", "0xa1b2c3"}) {
+            SCOPED_TRACE(std::string(variable) + "=\"" + bad + "\"");
+            clear();
+            set(TRANSFER_ADDEND_VARIABLE, "01020304");
+            set(variable, bad);
+            error.clear();
+            EXPECT_FALSE(loadSettings(error));
+            EXPECT_NE(error.find(variable), std::string::npos) << error;
+            // Nothing of the refused settings is taken, not even the valid ones.
+            EXPECT_EQ(fixed_key_transfer_addend(), DEFAULT_TRANSFER_ADDEND);
+            EXPECT_EQ(hexOf(reset_command_code(), 4), "a1b2c3d4");
+        }
     }
 }
