@@ -6,6 +6,7 @@ model (--model, or --family) picks the family module that plays it:
 
   t8sim.py      the T8 family and its command protocol
   statussim.py  the families the bench only discovers and polls
+  examplesim.py an example family (--family example) for the core's tests
 
 all built on simcore.py (sockets, record, state, faults, discovery, the
 generic status poll and broadcasts, network moves), with the message layouts
@@ -31,6 +32,7 @@ but lo) unless --host-netns is given, which also turns every broadcast off.
 
 import sys
 
+import examplesim
 import simcore
 import statussim
 import t8sim
@@ -39,7 +41,7 @@ from simwire import SimError, self_test
 
 # Every family a simulator can play; a model name or device code belongs to
 # the first family that lists it.
-FAMILIES = t8sim.FAMILIES + statussim.FAMILIES
+FAMILIES = t8sim.FAMILIES + statussim.FAMILIES + examplesim.FAMILIES
 
 
 def main(argv):
