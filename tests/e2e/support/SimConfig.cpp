@@ -43,6 +43,16 @@ std::string unquoted(const std::string& literal)
     return out;
 }
 
+// A number, true, false or null.
+bool isLiteral(const std::string& token)
+{
+    if (token == "true" || token == "false" || token == "null")
+        return true;
+    if (token.empty() || !(std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-'))
+        return false;
+    return token.find_first_not_of("0123456789+-.eE") == std::string::npos;
+}
+
 bool isIndex(const std::string& segment)
 {
     if (segment.empty() || segment.size() > 6)
@@ -90,7 +100,7 @@ bool SimConfig::parse(const std::string& text, size_t& at, SimConfig& out, int d
             ++at;
         out.m_kind = Kind::Scalar;
         out.m_scalar = text.substr(start, at - start);
-        return at > start;
+        return isLiteral(out.m_scalar);
     }
     out.m_kind = open == '{' ? Kind::Object : Kind::Array;
     const char close = open == '{' ? '}' : ']';
