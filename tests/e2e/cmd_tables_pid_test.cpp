@@ -6,6 +6,7 @@
 #include "CommandRig.h"
 #include "ForwardingTable.h"
 #include "Harness.h"
+#include "SimConfig.h"
 
 #include "commands/LoginCommands.h"
 #include "commands/MpePidCommands.h"
@@ -26,12 +27,10 @@ const char kAddress[] = "127.0.0.6";
 const char kPassword[] = "secret12";
 const int kWaitMs = 3000;
 
-std::string configOf(const char* model, const std::string& programs)
+SimConfig configOf(const char* model, const std::string& programs)
 {
-    return std::string("{\"model\": \"") + model +
-           "\", \"mac\": \"02-48-17-c0-00-06\", \"password\": \"secret12\", \"command_port\": 9100,"
-           " \"vprogram\": {\"mode\": 1, \"programs\": [" +
-           programs + "]}}";
+    return t8Receiver(model, "02-48-17-c0-00-06", kPassword)
+        .set("vprogram", "{\"mode\": 1, \"programs\": [" + programs + "]}");
 }
 
 class TableCommands : public ::testing::Test {
@@ -39,7 +38,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
     void TearDown() override { session().beginLogin(); }
 
-    void startAndLogIn(const std::string& config)
+    void startAndLogIn(const SimConfig& config)
     {
         ASSERT_TRUE(m_sim.startWithConfig(config)) << m_sim.log();
         int r = -1;

@@ -5,6 +5,7 @@
 #include "CommandRig.h"
 #include "ForwardingTable.h"
 #include "Harness.h"
+#include "SimConfig.h"
 
 #include "commands/LoginCommands.h"
 #include "commands/ProgramCommands.h"
@@ -28,8 +29,7 @@ const int kWaitMs = 3000;
 // Program 5 forwarded to 239.1.1.1:5000 (all audio) without stream tables,
 // the stream information of programs 6 and 7, and a guide of three services
 // (the receiver names each "provider - name").
-const char kVideoConfig[] = R"({
-  "model": "T8VCA", "mac": "02-48-17-c0-00-07", "password": "secret12", "command_port": 9100,
+const char kVideoTables[] = R"({
   "vprogram": {"mode": 1, "programs": [
     {"type": 130, "number": 5, "ip": "239.1.1.1", "port": 5000, "flags": 1,
      "pids": [8191, 8191, 8191, 8191, 8191, 8191, 8191, 8191]}]},
@@ -46,6 +46,11 @@ const char kVideoConfig[] = R"({
                        {"id": 7, "type": 12, "provider": "P", "name": "Data svc"}]}
 })";
 
+SimConfig videoReceiver()
+{
+    return t8Receiver("T8VCA", "02-48-17-c0-00-07", kPassword).merge(SimConfig(kVideoTables));
+}
+
 std::string padded(const std::string& text, size_t width)
 {
     return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
@@ -59,7 +64,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns";
-        ASSERT_TRUE(m_sim.startWithConfig(kVideoConfig, simArgs())) << m_sim.log();
+        ASSERT_TRUE(m_sim.startWithConfig(videoReceiver(), simArgs())) << m_sim.log();
         int r = -1;
         ASSERT_EQ(runCommand([] { return login_command(kAddress, kWaitMs, false, kPassword); }, r), "");
         ASSERT_EQ(r, 0);

@@ -5,6 +5,7 @@
 // its own address and the same port. The protocol keeps its real pauses
 // (about half a minute per download), so there are only two cases.
 #include "Harness.h"
+#include "SimConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,7 @@ namespace {
 const char kAddress[] = "127.0.0.6";
 const char kPassword[] = "fwpass01";
 
-const char kReceiver[] = R"({
-  "model": "T8VS2", "mac": "02-48-17-c0-00-06", "password": "fwpass01", "command_port": 9100,
-  "dsp_version": 3, "dsp_revision": 1, "dsp_minor_revision": 7, "fpga_version": 4, "fpga_revision": 5
-})";
+const SimConfig kReceiver = t8Receiver("T8VS2", "02-48-17-c0-00-06", kPassword).merge(firmwareVersions());
 
 const char kDeviceScreen[] =
     "\n\tDevice Type:\tT8VS2\n\tMAC Address:\t02-48-17-c0-00-06\n\tDSP Firmware:\tVer. 3, Rev. 1 Minor Rev. 7"

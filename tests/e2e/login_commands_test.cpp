@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "CommandRig.h"
 #include "Harness.h"
+#include "SimConfig.h"
 
 #include "commands/LoginCommands.h"
 #include "commands/RfCommands.h"
@@ -28,14 +29,6 @@ const char kPassword[] = "secret12";
 const int kWaitMs = 3000;
 const char kNotLoggedIn[] = "\nError: Not logged in to any device.  Use LOGIN command.\n";
 
-std::vector<std::string> t8Args(const std::string& model, const std::vector<std::string>& extra = {})
-{
-    std::vector<std::string> args = {"--model", model, "--mac", kMac, "--password", kPassword, "--command-port",
-                                     "9100"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-}
-
 class LoginCommands : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
@@ -43,7 +36,7 @@ protected:
 
     void startSim(const std::vector<std::string>& extra = {}, const std::string& model = "T8S2")
     {
-        ASSERT_TRUE(m_sim.start(t8Args(model, extra))) << m_sim.log();
+        ASSERT_TRUE(m_sim.startWithConfig(t8Receiver(model, kMac, kPassword), extra)) << m_sim.log();
     }
     void logIn()
     {

@@ -4,6 +4,7 @@
 // network namespace.
 #include "CommandRig.h"
 #include "Harness.h"
+#include "SimConfig.h"
 
 #include "commands/CsvExport.h"
 #include "commands/Dvbs2Commands.h"
@@ -35,27 +36,20 @@ const int kWaitMs = 3000;
 const char kNotAvailable[] = "\nCommand not available for this receiver model.\n";
 
 // A DVB-S2 receiver locked to a DVB-S2 carrier, and a DVB-S receiver.
-const char kDvbS2Config[] = R"({
-  "model": "T8S2", "mac": "02-48-17-c0-00-05", "password": "secret12", "command_port": 9100,
-  "netmask": "255.255.0.0", "gateway": "127.0.0.254", "net_flags": 4,
-  "dsp_version": 3, "dsp_revision": 1, "dsp_minor_revision": 7, "fpga_version": 4, "fpga_revision": 5,
-  "rf": {"symbol_rate": 27500, "lband_mhz": 1250.5, "lnb_power": 1, "polarity": 1, "long_line": 1,
-         "polarity_switching_voltage": 1, "signal_type_code": 2, "auto_symbol_rate": 0, "isi_enable": 1,
-         "isi": 7, "gold_code": 12345, "target_modcod": 0},
-  "status": {"lock": 2, "signal_type": 1, "modcod": 13, "carrier_to_noise": 95, "signal_dbm": -45, "vber": 0,
-             "dvb_packets": 1099511627781, "uncorrectable_packets": 3, "mpe_packets": 500,
-             "ethernet_out": 400, "ethernet_in": 300, "ethernet_errors": 2}
-})";
+const char kMac[] = "02-48-17-c0-00-05";
+const SimConfig kDvbS2Config = t8Receiver("T8S2", kMac, kPassword)
+                                   .merge(lanSettings("255.255.0.0", 4))
+                                   .merge(firmwareVersions())
+                                   .merge(lockedDvbS2());
 
-const char kDvbSConfig[] = R"({
-  "model": "T8CA", "mac": "02-48-17-c0-00-05", "password": "secret12", "command_port": 9100,
-  "netmask": "255.255.0.0", "gateway": "127.0.0.254", "net_flags": 2,
-  "dsp_version": 3, "dsp_revision": 1, "dsp_minor_revision": 7, "fpga_version": 4, "fpga_revision": 5,
+const SimConfig kDvbSConfig = t8Receiver("T8CA", kMac, kPassword)
+                                  .merge(lanSettings("255.255.0.0", 2))
+                                  .merge(firmwareVersions())
+                                  .merge(SimConfig(R"({
   "cam_version": 2, "cam_revision": 9,
   "rf": {"symbol_rate": 2000, "lband_mhz": 1000, "lnb_byte": 0},
   "status": {"lock": 1, "signal_type": 0, "code_rate": 4, "carrier_to_noise": 1000, "signal_dbm": -60,
-             "vber": 1234, "lnb_state": -1}
-})";
+             "vber": 1234, "lnb_state": -1}})"));
 
 std::string fileText(const std::string& path)
 {
@@ -70,7 +64,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
     void TearDown() override { session().beginLogin(); }
 
-    void startAndLogIn(const std::string& config, const std::vector<std::string>& args = {})
+    void startAndLogIn(const SimConfig& config, const std::vector<std::string>& args = {})
     {
         ASSERT_TRUE(m_sim.startWithConfig(config, args)) << m_sim.log();
         int result = -1;
@@ -155,11 +149,10 @@ TEST_F(ReceiverCommands, ScreensOfADvbSReceiver)
 
 TEST_F(ReceiverCommands, ScreenOfAnUnlockedReceiverInAutomaticMode)
 {
-    const std::string config = std::regex_replace(
-        std::regex_replace(kDvbS2Config, std::regex("\"signal_type_code\": 2, \"auto_symbol_rate\": 0"),
-                           "\"signal_type_code\": 3, \"auto_symbol_rate\": 1"),
-        std::regex("\"lock\": 2"), "\"lock\": 0");
-    startAndLogIn(config);
+    startAndLogIn(SimConfig(kDvbS2Config)
+                      .set("rf.signal_type_code", "3")
+                      .set("rf.auto_symbol_rate", "1")
+                      .set("status.lock", "0"));
     checkScreens({
         {"satellite", showsatelliteinterface_command,
          "\tSatellite Interface Settings:\n\n\tReceiver MAC Address:\t02-48-17-c0-00-05"

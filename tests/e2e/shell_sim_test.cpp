@@ -2,6 +2,7 @@
 // with its choice, and a session that logs in by address, shows screens,
 // changes a setting and logs out. Runs inside a private network namespace.
 #include "Harness.h"
+#include "SimConfig.h"
 #include "ShellScreen.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns";
-        ASSERT_TRUE(sim.start({"--model", "T8VS2", "--mac", kMac, "--password", kPassword, "--command-port", "9100"}))
-            << sim.log();
+        ASSERT_TRUE(sim.startWithConfig(t8Receiver("T8VS2", kMac, kPassword))) << sim.log();
     }
 
     bool shows(const std::string& written) { return pty.waitFor(tty(written), kWaitMs); }

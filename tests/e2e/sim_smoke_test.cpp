@@ -32,32 +32,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
 };
 
-struct Arrival {
-    Bytes bytes;
-    std::string from;
-    uint16_t port = 0;
-    long long afterMs = 0;  // since the request was sent
-};
-
-// Sends one request and gathers the datagrams that come back within windowMs,
-// stopping early once stopAfter of them arrived.
-std::vector<Arrival> exchange(UdpPeer& peer, const std::string& address, uint16_t port, const Bytes& request,
-                              int windowMs, size_t stopAfter = 100)
-{
-    std::vector<Arrival> got;
-    peer.drain();
-    long long sent = nowMs();
-    if (!peer.sendTo(address, port, request)) return got;
-    long long deadline = sent + windowMs;
-    while (got.size() < stopAfter) {
-        Arrival a;
-        if (!peer.receive(a.bytes, msLeft(deadline), &a.from, &a.port)) break;
-        a.afterMs = nowMs() - sent;
-        got.push_back(a);
-    }
-    return got;
-}
-
 // Starts sim with MAC kMac5 on command port 9100 and the extra options.
 ::testing::AssertionResult startOnPort9100(Simulator& sim, const std::vector<std::string>& extra)
 {

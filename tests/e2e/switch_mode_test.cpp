@@ -5,6 +5,7 @@
 // parallel and each has its own receiver on 127.0.0.5.
 #include "CommandRig.h"
 #include "Harness.h"
+#include "SimConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +35,11 @@ const int kFailed = 1;
 // A DVB-S2 video receiver locked to its carrier. Its program table holds an
 // MPE PID, a raw forwarding group, video program 5 (in the program guide,
 // with stream information) and data program 7.
-const char kReceiver[] = R"({
-  "model": "T8VS2", "mac": "02-48-17-c0-00-05", "password": "secret12", "command_port": 9100,
-  "netmask": "255.255.0.0", "gateway": "127.0.0.254", "net_flags": 4,
-  "dsp_version": 3, "dsp_revision": 1, "dsp_minor_revision": 7, "fpga_version": 4, "fpga_revision": 5,
-  "rf": {"symbol_rate": 27500, "lband_mhz": 1250.5, "lnb_power": 1, "polarity": 1, "long_line": 1,
-         "polarity_switching_voltage": 1, "signal_type_code": 2, "auto_symbol_rate": 0, "isi_enable": 1,
-         "isi": 7, "gold_code": 12345, "target_modcod": 0},
-  "status": {"lock": 2, "signal_type": 1, "modcod": 13, "carrier_to_noise": 95, "signal_dbm": -45, "vber": 0,
-             "dvb_packets": 1099511627781, "uncorrectable_packets": 3, "mpe_packets": 500,
-             "ethernet_out": 400, "ethernet_in": 300, "ethernet_errors": 2},
+const SimConfig kReceiver = t8Receiver("T8VS2", "02-48-17-c0-00-05", kPassword)
+                                .merge(lanSettings("255.255.0.0", 4))
+                                .merge(firmwareVersions())
+                                .merge(lockedDvbS2())
+                                .merge(SimConfig(R"({
   "vprogram": {"mode": 1, "programs": [
     {"type": 128, "number": 300, "pids": [300, 8191, 8191, 8191, 8191, 8191, 8191, 8191]},
     {"type": 129, "number": 0, "ip": "127.0.0.9", "port": 6000,
@@ -54,8 +50,7 @@ const char kReceiver[] = R"({
   ]},
   "stream_info": {"5": {"pmt_pid": 100, "pcr_pid": 101, "audio": [{"pid": 102, "lang": "eng"}]}},
   "sdt": {"services": [{"id": 5, "type": 1, "provider": "Kavix", "name": "News"},
-                       {"id": 7, "type": 12, "provider": "Kavix", "name": "Data"}]}
-})";
+                       {"id": 7, "type": 12, "provider": "Kavix", "name": "Data"}]}})"));
 
 // The screens of that receiver.
 const char kLanScreen[] =
@@ -131,7 +126,7 @@ class SwitchMode : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
 
-    void startReceiver(const std::string& config = kReceiver, const std::vector<std::string>& args = {})
+    void startReceiver(const SimConfig& config = kReceiver, const std::vector<std::string>& args = {})
     {
         ASSERT_TRUE(m_sim.startWithConfig(config, args)) << m_sim.log();
     }

@@ -4,6 +4,7 @@
 // sent when nothing changed, and the full read of the settings. Runs inside
 // a private network namespace.
 #include "Harness.h"
+#include "SimConfig.h"
 #include "T8ConfigRig.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,8 @@ namespace {
 
 const char kAddress[] = "127.0.0.11";
 
-const char kConfig[] = R"({
-  "model": "T8V", "mac": "02-48-17-c1-00-11", "password": "pw", "command_port": 9100,
-  "netmask": "255.0.0.0", "gateway": "127.0.0.254", "net_flags": 4,
-  "rf": {"symbol_rate": 27500, "lband_mhz": 1250.5, "lnb_power": 1, "lo": -10600},
-  "vprogram": {"mode": 1, "programs": [{"type": 130, "number": 100, "ip": "239.1.1.1", "port": 5000,
-                                        "ttl": 8, "pids": [256, 257, 0, 0, 0, 0, 0, 0]}]},
-  "remap": {"enable": 1, "rules": [{"action": 1, "ttl": 16, "original": "224.1.1.1", "new": "239.2.2.2",
-                                    "mask": "255.255.255.255"}]}
-})";
+const SimConfig kConfig =
+    t8Receiver("T8V", "02-48-17-c1-00-11", "pw").merge(lanSettings("255.0.0.0", 4)).merge(forwardingTables());
 
 class T8ConfigApply : public ::testing::Test {
 protected:

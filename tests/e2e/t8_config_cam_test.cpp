@@ -3,6 +3,7 @@
 // MMI_FLAG (no product model does), the product texts and a menu read from
 // the receiver. Runs inside a private network namespace.
 #include "Harness.h"
+#include "SimConfig.h"
 #include "T8ConfigRig.h"
 
 #include "t8/T8CA.h"
@@ -41,11 +42,9 @@ private:
     }
 };
 
-std::string configWith(const std::string& camReplyHex)
+SimConfig configWith(const std::string& camReplyHex)
 {
-    return "{\"model\": \"T8CA\", \"mac\": \"02-48-17-c1-00-51\", \"password\": \"cam\", \"command_port\": 9100, "
-           "\"cam_reply_hex\": \"" +
-           camReplyHex + "\"}";
+    return t8Receiver("T8CA", "02-48-17-c1-00-51", "cam").setText("cam_reply_hex", camReplyHex);
 }
 
 std::string hexOfText(const std::string& text)

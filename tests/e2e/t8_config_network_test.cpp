@@ -4,6 +4,7 @@
 // answers there, and settings refused before anything is sent. Runs inside a
 // private network namespace.
 #include "Harness.h"
+#include "SimConfig.h"
 #include "T8ConfigRig.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,7 @@ namespace {
 
 const char kAddress[] = "127.0.0.21";
 
-const char kConfig[] = R"({
-  "model": "T8V", "mac": "02-48-17-c1-00-21", "password": "net", "command_port": 9100,
-  "netmask": "255.0.0.0", "gateway": "127.0.0.254", "net_flags": 4
-})";
+const SimConfig kConfig = t8Receiver("T8V", "02-48-17-c1-00-21", "net").merge(lanSettings("255.0.0.0", 4));
 
 class T8ConfigNetwork : public ::testing::Test {
 protected:

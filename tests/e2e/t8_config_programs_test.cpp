@@ -6,6 +6,7 @@
 // the suite is built with AddressSanitizer.
 #include "Clock.h"
 #include "Harness.h"
+#include "SimConfig.h"
 #include "T8ConfigRig.h"
 
 #include "core/ByteOrder.h"
@@ -21,7 +22,9 @@ namespace {
 
 const char kAddress[] = "127.0.0.41";
 
-const char kPrograms[] = R"(
+// Video, data, MPE PID, raw, empty and video programs, and the stream
+// information of two of them.
+const char kPrograms[] = R"({
   "vprogram": {"programs": [{"type": 130, "number": 100}, {"type": 131, "number": 200},
                             {"type": 128, "number": 300}, {"type": 129, "number": 400},
                             {"type": 0, "number": 500}, {"type": 130, "number": 65535}]},
@@ -29,18 +32,20 @@ const char kPrograms[] = R"(
                           "stream_type": 2, "data_pid": 512, "pcr_pid": 513,
                           "audio": [{"pid": 514, "lang": "eng", "type": 3}, {"pid": 515, "lang": "", "type": 1}],
                           "teletext_pid": 1024, "teletext_lang": "fra"},
-                  "200": {"pmt_pid": 600, "data_pid": 601}})";
+                  "200": {"pmt_pid": 600, "data_pid": 601}}})";
 
-std::string configOf(const std::string& extra, const std::string& more = "")
+SimConfig configOf(const char* model = "T8V")
 {
-    return std::string("{\"model\": \"T8V\", \"mac\": \"02-48-17-c1-00-41\", \"password\": \"prog\", "
-                       "\"command_port\": 9100, ") +
-           kPrograms + extra + more + "}";
+    return t8Receiver(model, "02-48-17-c1-00-41", "prog");
+}
+
+SimConfig withPrograms()
+{
+    return configOf().merge(SimConfig(kPrograms));
 }
 
 // Three sections: two services, one scrambled service, one without a name.
-const char kSdt[] = R"(,
-  "sdt": {"sections": [
+const char kSdt[] = R"({"sections": [
     [{"id": 100, "type": 1, "provider": "Prov", "name": "News", "free_ca": 1},
      {"id": 7, "type": 2, "provider": "Radio", "name": "Seven"}],
     [{"id": 65535, "type": 25, "provider": "HD", "name": "Last"}],
@@ -72,7 +77,7 @@ protected:
 // and number; a reply of the layout's length fills the slot.
 TEST_F(T8ConfigPrograms, StreamInformation)
 {
-    ASSERT_TRUE(rig.start(configOf(""))) << rig.why();
+    ASSERT_TRUE(rig.start(withPrograms())) << rig.why();
     ASSERT_TRUE(rig.rx().readCurrentSettings());
     std::vector<std::pair<int, int>> asked;
     for (const Bytes& b : rig.requests(0x80, 0x05))
@@ -96,7 +101,7 @@ TEST_F(T8ConfigPrograms, StreamInformation)
 // A stream information reply shorter than its layout leaves the slot as it was.
 TEST_F(T8ConfigPrograms, ShortStreamInformationIsNotRead)
 {
-    ASSERT_TRUE(rig.start(configOf(", \"stream_info_length\": 216"))) << rig.why();
+    ASSERT_TRUE(rig.start(withPrograms().set("stream_info_length", "216"))) << rig.why();
     ASSERT_TRUE(rig.rx().readCurrentSettings());
     EXPECT_EQ(rig.requests(0x80, 0x05, "ok").size(), 3u);
     EXPECT_EQ(rig.entry(PMT_PID, 0), "");
@@ -107,7 +112,7 @@ TEST_F(T8ConfigPrograms, ShortStreamInformationIsNotRead)
 // the names of the programs of the receiver's slots.
 TEST_F(T8ConfigPrograms, SectionsInOrder)
 {
-    ASSERT_TRUE(rig.start(configOf(kSdt))) << rig.why();
+    ASSERT_TRUE(rig.start(withPrograms().set("sdt", kSdt))) << rig.why();
     ASSERT_TRUE(rig.rx().readCurrentSettings());
     EXPECT_TRUE(rig.rx().readProgramNames());
     EXPECT_EQ(sectionsAsked(), (std::vector<int>{0, 1, 2}));
@@ -131,10 +136,9 @@ TEST_F(T8ConfigPrograms, SectionsInOrder)
 // seconds have passed, then ends with true and the guide of section 0.
 TEST_F(T8ConfigPrograms, MissingSection)
 {
-    const std::string sdt = R"(,
-  "sdt": {"missing": [1], "sections": [[{"id": 100, "provider": "P", "name": "A"}],
-                                       [{"id": 200, "provider": "P", "name": "B"}]]})";
-    ASSERT_TRUE(rig.start(configOf(sdt))) << rig.why();
+    const std::string sdt = R"({"missing": [1], "sections": [[{"id": 100, "provider": "P", "name": "A"}],
+                                                      [{"id": 200, "provider": "P", "name": "B"}]]})";
+    ASSERT_TRUE(rig.start(withPrograms().set("sdt", sdt))) << rig.why();
     const long long start = nowMs();
     EXPECT_TRUE(rig.rx().readProgramNames());
     const long long elapsed = nowMs() - start;
@@ -159,22 +163,22 @@ struct Malformed {
 
 // Each reply is malformed in one way; the first service is well formed.
 const Malformed kMalformed[] = {
-    {"SectionSizeBeyondTheReply", R"(, "sdt": {"section_size": 1033, "services": [{"id": 100, "name": "A"}]})"},
-    {"SectionSizeMaximum", R"(, "sdt": {"section_size": 65535, "services": [{"id": 100, "name": "A"}]})"},
-    {"SectionNumberAbove255", R"(, "sdt": {"wrong_section": 256, "services": [{"id": 100, "name": "A"}]})"},
-    {"LastSectionAbove255", R"(, "sdt": {"last_section": 300, "services": [{"id": 100, "name": "A"}]})"},
+    {"SectionSizeBeyondTheReply", R"({"section_size": 1033, "services": [{"id": 100, "name": "A"}]})"},
+    {"SectionSizeMaximum", R"({"section_size": 65535, "services": [{"id": 100, "name": "A"}]})"},
+    {"SectionNumberAbove255", R"({"wrong_section": 256, "services": [{"id": 100, "name": "A"}]})"},
+    {"LastSectionAbove255", R"({"last_section": 300, "services": [{"id": 100, "name": "A"}]})"},
     // A service descriptor whose provider name length (255) runs past it.
     {"ProviderNameBeyondItsDescriptor",
-     R"(, "sdt": {"services": [{"id": 100, "name": "A"},
-                               {"id": 101, "descriptor": false, "extra_descriptors_hex": "480501ff414243"}]})"},
+     R"({"services": [{"id": 100, "name": "A"},
+                      {"id": 101, "descriptor": false, "extra_descriptors_hex": "480501ff414243"}]})"},
     // A service descriptor whose service name length (200) runs past it.
     {"ServiceNameBeyondItsDescriptor",
-     R"(, "sdt": {"services": [{"id": 100, "name": "A"},
-                               {"id": 101, "descriptor": false, "extra_descriptors_hex": "4806010141c84243"}]})"},
+     R"({"services": [{"id": 100, "name": "A"},
+                      {"id": 101, "descriptor": false, "extra_descriptors_hex": "4806010141c84243"}]})"},
     // A descriptor whose length runs past the service's descriptor loop.
     {"DescriptorBeyondItsLoop",
-     R"(, "sdt": {"services": [{"id": 100, "name": "A"},
-                               {"id": 101, "descriptor": false, "extra_descriptors_hex": "4af0"}]})"},
+     R"({"services": [{"id": 100, "name": "A"},
+                      {"id": 101, "descriptor": false, "extra_descriptors_hex": "4af0"}]})"},
 };
 
 class T8MalformedSections : public T8ConfigPrograms, public ::testing::WithParamInterface<Malformed> {};
@@ -185,7 +189,7 @@ class T8MalformedSections : public T8ConfigPrograms, public ::testing::WithParam
 // program names given so far stay.
 TEST_P(T8MalformedSections, Refused)
 {
-    ASSERT_TRUE(rig.start(configOf(GetParam().sdt))) << rig.why();
+    ASSERT_TRUE(rig.start(withPrograms().set("sdt", GetParam().sdt))) << rig.why();
     ASSERT_TRUE(rig.rx().readCurrentSettings());
     EXPECT_FALSE(rig.rx().readProgramNames());
     EXPECT_EQ(rig.requests(0x80, 0x08).size(), 1u);
@@ -201,8 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Sections, T8MalformedSections, ::testing::ValuesIn(kMal
 // for program names.
 TEST_F(T8ConfigPrograms, ModelWithoutPrograms)
 {
-    ASSERT_TRUE(rig.start(R"({"model": "T8D", "mac": "02-48-17-c1-00-41", "password": "prog", "command_port": 9100,
-                              "vprogram": {"programs": [{"type": 130, "number": 100}]}})"))
+    ASSERT_TRUE(rig.start(configOf("T8D").set("vprogram", R"({"programs": [{"type": 130, "number": 100}]})")))
         << rig.why();
     EXPECT_FALSE(rig.rx().readStreamInfo());
     EXPECT_FALSE(rig.rx().readProgramNames());

@@ -3,6 +3,7 @@
 // receiver object), a table never read is read before it is sent, and a
 // failing read sends nothing. Runs inside a private network namespace.
 #include "Harness.h"
+#include "SimConfig.h"
 #include "T8ConfigRig.h"
 
 #include "core/ReceiverSearch.h"
@@ -20,20 +21,18 @@ namespace {
 
 const char kAddress[] = "127.0.0.31";
 
-std::string configOf(const char* model, const char* tables)
+// The forwarding tables with a second program (an MPE PID) and the multicast
+// fields of the remap rule.
+SimConfig configOf(const char* model)
 {
-    return std::string("{\"model\": \"") + model +
-           "\", \"mac\": \"02-48-17-c1-00-31\", \"password\": \"tables\", \"command_port\": 9100, " + tables + "}";
+    return t8Receiver(model, "02-48-17-c1-00-31", "tables")
+        .merge(forwardingTables())
+        .set("vprogram.programs.1", R"({"type": 128, "number": 300})")
+        .setText("remap.rules.0.gateway", "10.0.0.1")
+        .set("remap.rules.0.original_port", "1")
+        .set("remap.rules.0.new_port", "2")
+        .set("remap.rules.0.source_remap", "1");
 }
-
-const char kTables[] = R"(
-  "rf": {"symbol_rate": 27500, "lband_mhz": 1250.5, "lnb_power": 1, "lo": -10600},
-  "vprogram": {"mode": 1, "programs": [{"type": 130, "number": 100, "ip": "239.1.1.1", "port": 5000,
-                                        "ttl": 8, "pids": [256, 257, 0, 0, 0, 0, 0, 0]},
-                                       {"type": 128, "number": 300}]},
-  "remap": {"enable": 1, "rules": [{"action": 1, "ttl": 16, "original": "224.1.1.1", "new": "239.2.2.2",
-                                    "mask": "255.255.255.255", "gateway": "10.0.0.1", "original_port": 1,
-                                    "new_port": 2, "source_remap": 1}]})";
 
 // One value written and what a fresh read must give back.
 struct Value {
@@ -134,7 +133,7 @@ class T8TableRoundTrip : public T8ConfigTables, public ::testing::WithParamInter
 TEST_P(T8TableRoundTrip, SentAndReadBack)
 {
     const RoundTrip& c = GetParam();
-    ASSERT_TRUE(rig.start(configOf(c.model, kTables))) << rig.why();
+    ASSERT_TRUE(rig.start(configOf(c.model))) << rig.why();
     ASSERT_TRUE(rig.rx().readCurrentSettings());
     for (const Value& v : c.values)
         ASSERT_TRUE(write(rig.rx(), v)) << v.p;
@@ -161,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, T8TableRoundTrip, ::testing::ValuesIn(kRoundTri
 // not written go out as the receiver has them.
 TEST_F(T8ConfigTables, NeverReadTableIsReadFirst)
 {
-    ASSERT_TRUE(rig.start(configOf("T8V", kTables))) << rig.why();
+    ASSERT_TRUE(rig.start(configOf("T8V"))) << rig.why();
     ASSERT_TRUE(rig.rx().setIndexedParameter(VPROGRAM_NUMBER, 1, "200"));
     ASSERT_TRUE(rig.rx().setIndexedParameter(NEW_IP, 3, "239.3.3.3"));
     ASSERT_TRUE(rig.rx().setParameter(LNB_POWER, "0"));
@@ -188,7 +187,7 @@ TEST_F(T8ConfigTables, NeverReadTableIsReadFirst)
 // When that read fails, the group fails without sending its message.
 TEST_F(T8ConfigTables, FailingReadSendsNothing)
 {
-    ASSERT_TRUE(rig.start(configOf("T8V", kTables), {"--refuse", "vprogram_read"})) << rig.why();
+    ASSERT_TRUE(rig.start(configOf("T8V"), {"--refuse", "vprogram_read"})) << rig.why();
     ASSERT_TRUE(rig.rx().setIndexedParameter(VPROGRAM_NUMBER, 1, "200"));
     EXPECT_FALSE(rig.rx().apply(ALL_PARAMETERS));
     EXPECT_EQ(rig.requests(0x80, 0x07, "refused").size(), 4u);

@@ -7,6 +7,7 @@
 // Runs inside a private network namespace.
 #include "CommandRig.h"
 #include "Harness.h"
+#include "SimConfig.h"
 
 #include "commands/ConfigCommands.h"
 #include "commands/LoginCommands.h"
@@ -38,9 +39,9 @@ const char kPassword[] = "xmlpass";
 const int kWaitMs = 3000;
 
 // The receiver the file is saved from: a T8VS2 with every table in use.
-const char kSource[] = R"({
-  "model": "T8VS2", "mac": "02-48-17-c2-00-61", "password": "xmlpass", "command_port": 9100,
-  "netmask": "255.255.0.0", "gateway": "127.0.0.254", "net_flags": 4,
+const SimConfig kSource = t8Receiver("T8VS2", "02-48-17-c2-00-61", kPassword)
+                              .merge(lanSettings("255.255.0.0", 4))
+                              .merge(SimConfig(R"({
   "rf": {"symbol_rate": 27500, "lband_mhz": 1250.5, "lnb_power": 1, "polarity": 1, "band": 0, "hi_voltage": 1,
          "long_line": 0, "polarity_switching_voltage": 0, "band_switching_tone": 1, "auto_symbol_rate": 0,
          "signal_type_code": 2, "isi_enable": 1, "isi": 7, "isi_mask": 255, "gold_code": 12345,
@@ -54,16 +55,13 @@ const char kSource[] = R"({
       "pids": [33, 34, 8191, 8191, 8191, 8191, 8191, 8191]}]},
   "remap": {"enable": 1, "rules": [
      {"action": 2, "ttl": 8, "original": "239.1.1.1", "new": "239.2.2.2", "mask": "255.255.255.255"},
-     {"action": 1, "ttl": 0, "original": "10.1.0.0", "new": "192.168.7.0", "mask": "255.255.0.0"}]}
-})";
+     {"action": 1, "ttl": 0, "original": "10.1.0.0", "new": "192.168.7.0", "mask": "255.255.0.0"}]}})"));
 
 // The receiver the file is loaded into: the same model at its start values,
 // with an address mask and gateway of its own.
-const char kTarget[] = R"({
-  "model": "T8VS2", "mac": "02-48-17-c2-00-61", "password": "xmlpass", "command_port": 9100,
+const SimConfig kTarget = t8Receiver("T8VS2", "02-48-17-c2-00-61", kPassword).merge(SimConfig(R"({
   "netmask": "255.0.0.0", "gateway": "127.0.0.1", "net_flags": 0,
-  "rf": {"symbol_rate": 2000, "lband_mhz": 1000}
-})";
+  "rf": {"symbol_rate": 2000, "lband_mhz": 1000}})"));
 
 class XmlConfig : public ::testing::Test {
 protected:

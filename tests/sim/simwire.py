@@ -304,16 +304,21 @@ def build_t8_status(fields, raw_hex):
     return r
 
 
-def build_generic_status(cfg, mac, code):
+def build_generic_status(cfg, mac, code, fields=None):
     """Status packet of the families polled with "GGHHII" or heard by their
     broadcasts: byte 32 the model's type code, the MAC address at the family's
-    offset (34, or 4 for TJ8, or 48 for the legacy models), the rest from
-    status_packet_hex (zero padded to the packet's length)."""
+    offset (34, or 4 for TJ8, or 48 for the legacy models), the family's
+    fields ({name: (offset, width)}, big-endian) from the "status" values,
+    the rest from status_packet_hex (zero padded to the packet's length)."""
     length = int_value(cfg["status_packet_length"])
     r = bytearray(length)
     if cfg.get("status_packet_hex"):
         base = bytes.fromhex(cfg["status_packet_hex"])[:length]
         r[:len(base)] = base
+    values = cfg.get("status") or {}
+    for name, (off, width) in (fields or {}).items():
+        if name in values and 0 <= off and off + width <= length:
+            r[off:off + width] = (int_value(values[name]) % (1 << (8 * width))).to_bytes(width, "big")
     if length > 32:
         r[32] = int_value(cfg["status_code"]) & 0xFF if cfg.get("status_code") is not None else code & 0xFF
     if length > 33 and cfg.get("status_byte33") is not None:

@@ -5,6 +5,7 @@
 #ifndef RXMT_E2E_HARNESS_H
 #define RXMT_E2E_HARNESS_H
 
+#include "SimConfig.h"
 #include "Wire.h"
 
 #include <sys/types.h>
@@ -31,7 +32,8 @@ struct RecordedDatagram {
     int seq = 0;
     double time = 0;        // seconds since the simulator started
     bool sent = false;      // a status packet the simulator sent
-    std::string role;       // query, broadcast, broadcast_rx, poll, command, status_broadcast
+    std::string role;       // query, broadcast, broadcast_rx, poll, command, status_broadcast,
+                            // or a role of the family's own ports
     std::string local;      // address the datagram came to (sent: its source)
     int localPort = 0;
     std::string peer;       // sender (sent: the target)
@@ -43,7 +45,7 @@ struct RecordedDatagram {
 // One simulated receiver. start() runs
 //   python3 -S rxsim.py --address A --record R --state-out S --lifetime-s L ARGS...
 // and waits for its READY line; the destructor stops it. Options and the
-// JSON configuration format are described in rxsim.py (--help).
+// JSON configuration format are described in tests/sim/README.md.
 class Simulator {
 public:
     explicit Simulator(std::string address);
@@ -60,6 +62,11 @@ public:
     // --config FILE followed by args.
     bool startWithConfig(const std::string& configJson, const std::vector<std::string>& args = {},
                          int readyTimeoutMs = 30000);
+    bool startWithConfig(const SimConfig& config, const std::vector<std::string>& args = {},
+                         int readyTimeoutMs = 30000)
+    {
+        return startWithConfig(config.json(), args, readyTimeoutMs);
+    }
     // Ends the simulator (end of input, then SIGTERM, then SIGKILL); true when
     // it ended by itself with status 0.
     bool stop(int timeoutMs = 5000);

@@ -2,28 +2,11 @@
 
 #include "core/ReceiverSearch.h"
 
-#include <cstdio>
-
 namespace e2e {
 
 namespace {
 
 const int kQueryWaitMs = 3000;
-
-// The "password" value of a JSON configuration ("" when absent): the tests
-// write it as "password": "text" without escapes.
-std::string passwordOf(const std::string& json)
-{
-    const std::string key = "\"password\"";
-    size_t at = json.find(key);
-    if (at == std::string::npos)
-        return "";
-    at = json.find('"', json.find(':', at + key.size()) + 1);
-    const size_t end = json.find('"', at + 1);
-    if (at == std::string::npos || end == std::string::npos)
-        return "";
-    return json.substr(at + 1, end - at - 1);
-}
 
 }  // namespace
 
@@ -33,15 +16,15 @@ T8ConfigRig::~T8ConfigRig()
         m_receiver->disconnect();
 }
 
-bool T8ConfigRig::start(const std::string& configJson, const std::vector<std::string>& args)
+bool T8ConfigRig::start(const SimConfig& config, const std::vector<std::string>& args)
 {
-    return startWith(configJson, args, nullptr);
+    return startWith(config, args, nullptr);
 }
 
-bool T8ConfigRig::startWith(const std::string& configJson, const std::vector<std::string>& args,
+bool T8ConfigRig::startWith(const SimConfig& config, const std::vector<std::string>& args,
                             Receiver* (*make)(const unsigned char* reply))
 {
-    if (!m_sim.startWithConfig(configJson, args)) {
+    if (!m_sim.startWithConfig(config, args)) {
         m_why = "simulator did not start: " + m_sim.log();
         return false;
     }
@@ -66,7 +49,7 @@ bool T8ConfigRig::startWith(const std::string& configJson, const std::vector<std
         m_why = "connect failed";
         return false;
     }
-    if (!m_receiver->login(passwordOf(configJson))) {
+    if (!m_receiver->login(config.text("password"))) {
         m_why = "login failed";
         return false;
     }
@@ -99,24 +82,6 @@ size_t T8ConfigRig::configMessages() const
     for (uint8_t number : {0x00, 0x01, 0x06, 0x09})
         n += requests(0x80, number).size();
     return n;
-}
-
-std::string jsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            char u[8];
-            std::snprintf(u, sizeof u, "\\u%04x", c);
-            out += u;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 }  // namespace e2e

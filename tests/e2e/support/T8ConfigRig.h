@@ -22,13 +22,13 @@ public:
     T8ConfigRig(const T8ConfigRig&) = delete;
     T8ConfigRig& operator=(const T8ConfigRig&) = delete;
 
-    // Starts the simulator with a JSON configuration (its "password" is the
-    // one logged in with) and `args`, makes the receiver, connects and logs
-    // in. False, with the reason in why(), at the first step that fails.
-    bool start(const std::string& configJson, const std::vector<std::string>& args = {});
+    // Starts the simulator with a configuration (its "password" is the one
+    // logged in with) and `args`, makes the receiver, connects and logs in.
+    // False, with the reason in why(), at the first step that fails.
+    bool start(const SimConfig& config, const std::vector<std::string>& args = {});
     // The same with a receiver object made by the caller from the reply to
     // the query by address (40 bytes); the rig owns it.
-    bool startWith(const std::string& configJson, const std::vector<std::string>& args,
+    bool startWith(const SimConfig& config, const std::vector<std::string>& args,
                    Receiver* (*make)(const unsigned char* reply));
     const std::string& why() const { return m_why; }
 
@@ -61,9 +61,6 @@ private:
     std::unique_ptr<Receiver> m_receiver;
     std::string m_why;
 };
-
-// The JSON text of a string (quotes and escapes).
-std::string jsonString(const std::string& text);
 
 }  // namespace e2e
 

@@ -299,4 +299,21 @@ void UdpPeer::drain()
     }
 }
 
+std::vector<Arrival> exchange(UdpPeer& peer, const std::string& address, uint16_t port, const Bytes& request,
+                              int windowMs, size_t stopAfter)
+{
+    std::vector<Arrival> got;
+    peer.drain();
+    long long sent = nowMs();
+    if (!peer.sendTo(address, port, request)) return got;
+    long long deadline = sent + windowMs;
+    while (got.size() < stopAfter) {
+        Arrival a;
+        if (!peer.receive(a.bytes, msLeft(deadline), &a.from, &a.port)) break;
+        a.afterMs = nowMs() - sent;
+        got.push_back(a);
+    }
+    return got;
+}
+
 }  // namespace e2e

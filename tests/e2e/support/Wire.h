@@ -107,6 +107,20 @@ private:
     int m_fd = -1;
 };
 
+// One datagram that came back to a request.
+struct Arrival {
+    Bytes bytes;
+    std::string from;
+    uint16_t port = 0;
+    long long afterMs = 0;  // since the request was sent
+};
+
+// Sends one request from peer (after dropping what is queued there) and
+// gathers the datagrams that come back within windowMs, stopping early once
+// stopAfter of them arrived.
+std::vector<Arrival> exchange(UdpPeer& peer, const std::string& address, uint16_t port, const Bytes& request,
+                              int windowMs, size_t stopAfter = 100);
+
 }  // namespace e2e
 
 #endif
