@@ -187,11 +187,63 @@ bool isStatusReply(const uint8_t*, int length)
     return length >= ReceiverFactory::MIN_STATUS_LENGTH && length <= kBufferSize;
 }
 
+// The model a datagram in a status layout names: a model of a family that
+// polls its status, named at byte 32, at that family's exact status length.
+const ReceiverFactory::Model* statusLayoutModel(const uint8_t* datagram, int length)
+{
+    if (length < 34 || length > kBufferSize)
+        return nullptr;
+    const ReceiverFactory::Model* model = ReceiverFactory::lookup(datagram[32], datagram[33]);
+    if (model == nullptr || model->family == FAMILY_T8 || model->family == FAMILY_LEGACY)
+        return nullptr;
+    return length == ReceiverFactory::statusLength(model->family) ? model : nullptr;
+}
+
+// An answer to the query by address: the discovery reply, or a datagram in
+// the status layout of a family that polls its status.
+bool isQueryAnswer(const uint8_t* datagram, int length)
+{
+    return ReceiverSearch::isDiscoveryReply(datagram, length) || statusLayoutModel(datagram, length) != nullptr;
+}
+
+// The model an answer to the query names, or null.
+const ReceiverFactory::Model* answerModel(const uint8_t* datagram, int length)
+{
+    if (ReceiverSearch::isDiscoveryReply(datagram, length))
+        return ReceiverFactory::lookup(getU16be(datagram + 2), datagram[33]);
+    return statusLayoutModel(datagram, length);
+}
+
+// The identity of a receiver of a family that polls its status comes from one
+// status packet: the status request to its status port, once, until
+// `deadline`; an answer counts when it has the family's exact length and
+// names a model of that family at byte 32 (the connected socket takes
+// datagrams of the receiver's address only). Its length, or -1.
+int pollIdentity(uint32_t ip, ReceiverFamilyId family, int64_t deadline, unsigned char* buffer)
+{
+    UdpSocket socket;
+    if (!socket.open() || !socket.connect(ip, ReceiverSearch::STATUS_POLL_PORT))
+        return -1;
+    const int64_t left = deadline - monotonicMs();
+    const Exchange::Plan once = {1, static_cast<int>(left > 0 ? left : 0), false, nullptr};
+    std::memset(buffer, 0, kBufferSize);
+    return Exchange::run(
+        &socket, StatusPoll::REQUEST, StatusPoll::REQUEST_LENGTH, once,
+        [family](const uint8_t* d, int n) {
+            const ReceiverFactory::Model* model = statusLayoutModel(d, n);
+            return model != nullptr && model->family == family;
+        },
+        buffer, kBufferSize);
+}
+
 }  // namespace
 
 // Mode 0: status poll to port 8209, then the discovery request to port 8264;
 // mode 1: only the poll; mode 2: only the discovery request. The first reply
 // ends the attempts and becomes the receiver (null when it names no model).
+// A receiver of a family that polls its status (everything but T8) is made
+// from one status packet asked for within the same wait, whatever layout its
+// answer to the discovery request had: only that packet carries its identity.
 Receiver* ReceiverSearch::getRemote(const std::string& address, int ms, int attempts, int mode)
 {
     uint32_t ip = 0;
@@ -223,9 +275,15 @@ Receiver* ReceiverSearch::getRemote(const std::string& address, int ms, int atte
                 return factory.Create(buffer, n, canonical, 0, true);
         }
         if (discover) {
-            const int n = askOnce(discoverySocket, request, sizeof request, wait, buffer, isDiscoveryReply);
-            if (n >= 0)
-                return factory.Create(buffer, n, canonical, 0, false);
+            const int64_t deadline = monotonicMs() + wait;
+            const int n = askOnce(discoverySocket, request, sizeof request, wait, buffer, isQueryAnswer);
+            if (n < 0)
+                continue;
+            const ReceiverFactory::Model* model = answerModel(buffer, n);
+            if (model == nullptr || model->family == FAMILY_T8 || model->family == FAMILY_LEGACY)
+                return factory.Create(buffer, n, canonical, 0, !isDiscoveryReply(buffer, n));
+            const int status = pollIdentity(ip, model->family, deadline, buffer);
+            return status > 0 ? factory.Create(buffer, status, canonical, 0, true) : nullptr;
         }
     }
     return nullptr;

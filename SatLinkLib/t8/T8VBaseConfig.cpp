@@ -61,8 +61,8 @@ bool T8VBase::applyRFConfig()
 {
     if (!groupDue(kRfGroup))
         return true;
-    T8RfSettings settings;
-    if (!valuesComplete([&settings](ValueReader& v) { settings = t8RfSettingsFrom(v); },
+    RfSettings settings;
+    if (!valuesComplete([&settings](ValueReader& v) { settings = rfSettingsFrom(v); },
                         [this] { return readRFConfig(); }))
         return false;
     SignedMessage message = t8RfRequest(settings);
@@ -75,7 +75,7 @@ bool T8VBase::applyRFConfig()
 bool T8VBase::readRFConfig()
 {
     uint8_t reply[T8_RF_REPLY_LENGTH] = {};
-    T8RfSettings settings;
+    RfSettings settings;
     if (!readReply(T8_RF_READ, reply, T8_RF_REPLY_LENGTH) || !t8DecodeRfReply(reply, T8_RF_REPLY_LENGTH, settings))
         return false;
     storeReadBack(t8RfValueTexts(settings, *this), kRfGroup);

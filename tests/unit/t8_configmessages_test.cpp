@@ -99,7 +99,7 @@ TEST(T8RfMessage, DvbS2ModelFrame)
                 {INPUT_STREAM_IDENTIFIER_MASK, "255"},
                 {TARGET_MODCOD, "12"}});
     ValueReader values(*r);
-    const T8RfSettings s = t8RfSettingsFrom(values);
+    const RfSettings s = rfSettingsFrom(values);
     EXPECT_TRUE(values.complete());
     SignedMessage m = t8RfRequest(s);
     const std::vector<uint8_t> f = bytesOf(m);
@@ -150,7 +150,7 @@ TEST(T8RfMessage, FlagsModelsAndLoSign)
             setAll(*r, {{ISI_ENABLE, "0"}, {GOLD_CODE, "0"}, {INPUT_STREAM_IDENTIFIER, "0"},
                         {INPUT_STREAM_IDENTIFIER_MASK, "0"}, {TARGET_MODCOD, "0"}});
         ValueReader values(*r);
-        const std::vector<uint8_t> f = bytesOf(t8RfRequest(t8RfSettingsFrom(values)));
+        const std::vector<uint8_t> f = bytesOf(t8RfRequest(rfSettingsFrom(values)));
         EXPECT_TRUE(values.complete());
         EXPECT_EQ(hexRange(f, static_cast<size_t>(c.offset), c.bytes.size() / 2), c.bytes);
     }
@@ -163,13 +163,13 @@ TEST(T8RfMessage, UnreadValueMakesTheSettingsIncomplete)
     std::unique_ptr<Receiver> r = makeT8Model(kCodeT8V);
     setAll(*r, kRfValues);
     ValueReader complete(*r);
-    t8RfSettingsFrom(complete);
+    rfSettingsFrom(complete);
     EXPECT_TRUE(complete.complete());
 
     std::unique_ptr<Receiver> fresh = makeT8Model(kCodeT8V);
     ASSERT_TRUE(fresh->setParameter(SYMBOL_RATE, "1000"));
     ValueReader partial(*fresh);
-    t8RfSettingsFrom(partial);
+    rfSettingsFrom(partial);
     EXPECT_FALSE(partial.complete());
 }
 
@@ -182,7 +182,7 @@ TEST(T8RfMessage, ReadBackTexts)
     std::vector<uint8_t> reply = {0x80, 0x0D, 0x6B, 0x6C, 0x30, 0x3A, 0x55, 0x0F, 0xD6, 0x98,
                                   0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x2C, 0x00, 0xFF, 0x00, 0x0C};
     std::unique_ptr<Receiver> s2 = makeT8Model(kCodeT8VS2);
-    T8RfSettings s;
+    RfSettings s;
     ASSERT_TRUE(t8DecodeRfReply(reply.data(), static_cast<int>(reply.size()), s));
     std::map<ReceiverParameter, std::string> t = singles(t8RfValueTexts(s, *s2));
     const std::map<ReceiverParameter, std::string> expected = {
