@@ -12,6 +12,15 @@ pstruct* sharedFamilyKeyBlock()
     return &block;
 }
 
+namespace {
+
+const ReceiverParameter kNetworkParams[] = {RECEIVER_IP,         SUBNET_MASK,           DEFAULT_GATEWAY_IP, UNICAST_STATUS_IP,
+                                            UNICAST_STATUS_PORT, BROADCAST_STATUS_PORT, IGMP_ENABLE};
+
+}  // namespace
+
+const ConfigGroup kFamilyNetworkGroup = makeGroup(kNetworkParams);
+
 bool networkFieldsFrom(ValueReader& values, NetworkFields& out)
 {
     NetworkFields f;

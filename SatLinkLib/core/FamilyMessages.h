@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ConfigGroup.h"
 #include "core/Password.h"
 #include "core/SignedMessage.h"
 #include "core/ValueReader.h"
@@ -20,6 +21,9 @@
 pstruct* sharedFamilyKeyBlock();
 
 // ---- LAN settings ----
+
+// The parameters of the network message, which clear(false) leaves alone.
+extern const ConfigGroup kFamilyNetworkGroup;
 
 struct NetworkFields {
     uint8_t address[4] = {};

@@ -27,6 +27,9 @@
 
 class TiXmlDocument;
 class ValueReader;
+class SignedMessage;
+struct NetworkFields;
+struct pstruct;
 
 class Receiver {
 public:
@@ -225,6 +228,32 @@ protected:
     // wrote. True once `take` saw only set values; false (send nothing) when
     // the read fails or still leaves a value unset.
     bool valuesComplete(const std::function<void(ValueReader&)>& take, const std::function<bool()>& read);
+    // ---- Shared steps of the families' messages (core/ReceiverMessages.cpp) ----
+
+    // True when `address` (dotted) is the receiver's current address or the
+    // pending one (a change sent but not committed yet).
+    bool isOwnAddress(const std::string& address);
+    // True when pollStatus brings a status packet within `ms` per try; the
+    // packet is thrown away, so no value changes (the liveness test of the
+    // families that poll their status).
+    bool statusAnswers(int ms);
+    // After the receiver took new LAN settings: true when it answers where
+    // the sockets point, or, reconnected with the pending address and ports,
+    // answers there (`ms` per try of each test).
+    bool reachAfterNetworkChange(int ms);
+    // Signs `message` with `block` and sends it on configuration socket
+    // `portIndex`: true when the receiver answered.
+    bool sendSigned(SignedMessage& message, pstruct* block, int portIndex);
+    // sendSigned, and once the receiver answered, the commit of `group`.
+    bool sendGroup(const ConfigGroup& group, SignedMessage& message, pstruct* block, int portIndex);
+    // The network step of the families after T8: when `group` is due, the
+    // LAN settings in the family's `layout` (refused without sending when an
+    // address is not one), signed with `block`, on socket `portIndex`; then
+    // the receiver must be reached again (reachAfterNetworkChange, 2000 ms)
+    // before the group is committed.
+    bool applyNetworkGroup(const ConfigGroup& group, pstruct* block, int portIndex,
+                           SignedMessage (*layout)(const NetworkFields&));
+
     // The body of clear(): every existing writeable parameter's pending
     // value "0" and modified, except the members of `network` when
     // `withNetwork` is false; then clearIndexedParameters().

@@ -5,6 +5,12 @@
 
 const uint8_t StatusPoll::REQUEST[REQUEST_LENGTH] = {'G', 'G', 'H', 'H', 'I', 'I'};
 
+StatusPacketRule familyStatusRule(ReceiverFamilyId family, int typeCode, int altTypeCode)
+{
+    const ReceiverFamily& f = receiverFamily(family);
+    return StatusPacketRule{f.statusLength, f.statusMacOffset, 32, typeCode, altTypeCode};
+}
+
 bool StatusPoll::accepts(const StatusPacketRule& rule, const std::string& macText, const uint8_t* packet, int length)
 {
     if (packet == nullptr || length != rule.length || rule.macOffset < 0 || rule.macOffset + 6 > length ||

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ReceiverFamily.h"
 #include "core/UdpSocket.h"
 
 // What makes a status packet this receiver's.
@@ -19,6 +20,10 @@ struct StatusPacketRule {
     int typeCode;      // the model's code
     int altTypeCode;   // a second code the model also reports; -1: none
 };
+
+// The rule of a family's status packet (its length and MAC offset from the
+// family table, the type code at byte 32) for a model of `typeCode`.
+StatusPacketRule familyStatusRule(ReceiverFamilyId family, int typeCode, int altTypeCode = -1);
 
 class StatusPoll {
 public:

@@ -207,8 +207,7 @@ bool T8VBase::checkStatusPacket(const std::string& address, const unsigned char*
 {
     if (packet == nullptr || length < DISCOVERY_REPLY_LENGTH)
         return false;
-    if (address != getParameter(RECEIVER_IP, CURRENT_PARAMETERS)->asString() &&
-        address != getParameter(RECEIVER_IP, PENDING_PARAMETERS)->asString())
+    if (!isOwnAddress(address))
         return false;
     if (packet[32] != typeIDCode())
         return false;

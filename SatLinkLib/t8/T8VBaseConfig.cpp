@@ -103,13 +103,8 @@ bool T8VBase::applyNetworkConfig()
     if (getParameter(COMMAND_PORT, CURRENT_PARAMETERS)->asShort() !=
         getParameter(COMMAND_PORT, PENDING_PARAMETERS)->asShort())
         disconnect();
-    if (!connected(kNetworkCheckMs)) {
-        KAVIX_ERRORS error = ERR_NONE;
-        if (!_connect(kNetworkCheckMs, error, PENDING_PARAMETERS, false))
-            return false;
-        if (!connected(kNetworkCheckMs))
-            return false;
-    }
+    if (!reachAfterNetworkChange(kNetworkCheckMs))
+        return false;
     commitGroup(kNetworkGroup);
     return true;
 }

@@ -19,7 +19,10 @@
 #include <vector>
 
 #include "TestReceiver.h"
+#include "SignatureReference.h"
+#include "core/FamilyMessages.h"
 #include "core/Receiver.h"
+#include "core/SignedMessage.h"
 
 namespace {
 
@@ -408,4 +411,83 @@ TEST(ReceiverLink, AReceiverThatIsNotRemoteNeedsItsStatusSocket)
     EXPECT_FALSE(r.getStatus());  // no status socket: neither a listen nor a poll
     EXPECT_LT(nowMs() - start, 100);
     EXPECT_EQ(r.polls, 0);
+}
+
+namespace {
+
+const uint16_t kNetworkWord = PARAM_EXISTS | PARAM_READABLE | PARAM_WRITEABLE | PARAM_CONFIG;
+
+// A receiver whose LAN settings go to the peer, and whose liveness the test
+// decides.
+class NetworkReceiver : public LinkReceiver {
+public:
+    NetworkReceiver(uint16_t port) : LinkReceiver("127.0.0.3", {port})
+    {
+        declare({{SUBNET_MASK, kNetworkWord},
+                 {DEFAULT_GATEWAY_IP, kNetworkWord},
+                 {IGMP_ENABLE, kNetworkWord | PARAM_ENUMERATED}});
+        setCurrentParameter(RECEIVER_IP, "127.0.0.3");
+        setCurrentParameter(SUBNET_MASK, "255.0.0.0");
+    }
+    bool connected(int) override
+    {
+        ++livenessTests;
+        return answers;
+    }
+    bool applyNetwork()
+    {
+        return applyNetworkGroup(kFamilyNetworkGroup, sharedFamilyKeyBlock(), 0, networkMessage);
+    }
+    using Receiver::isOwnAddress;
+
+    bool answers = true;
+    int livenessTests = 0;
+};
+
+}  // namespace
+
+TEST(ReceiverLink, TheNetworkStepSendsOnlyValidSettingsAndCommitsOnceTheReceiverIsFoundAgain)
+{
+    using A = std::vector<Peer::Answer>;
+    Peer peer("127.0.0.3", [](int, const Bytes& r) { return A{{0, r}}; });
+    NetworkReceiver r(peer.port());
+    KAVIX_ERRORS error;
+    ASSERT_TRUE(r.connect(2, error, false));
+
+    // Nothing modified: nothing sent.
+    EXPECT_TRUE(r.applyNetwork());
+    EXPECT_TRUE(peer.requests().empty());
+
+    // An address that is not one: refused before anything is sent.
+    r.setParameter(DEFAULT_GATEWAY_IP, "10.1.2");
+    EXPECT_FALSE(r.applyNetwork());
+    EXPECT_TRUE(peer.requests().empty());
+    EXPECT_TRUE(r.modified(DEFAULT_GATEWAY_IP));
+
+    // Answered, found again: committed, IGMP as its code.
+    r.setParameter(DEFAULT_GATEWAY_IP, "127.0.0.254");
+    r.setParameter(IGMP_ENABLE, "1");
+    EXPECT_TRUE(r.applyNetwork());
+    ASSERT_EQ(peer.requests().size(), 1u);
+    EXPECT_EQ(peer.requests()[0].size(), 46u);
+    EXPECT_EQ(hexOf(peer.requests()[0].data(), 22), "7f000003ff0000007f0000fe0000000000000000" "0004");
+    EXPECT_EQ(r.getParameter(DEFAULT_GATEWAY_IP, CURRENT_PARAMETERS)->asString(), "127.0.0.254");
+    EXPECT_FALSE(r.modified(IGMP_ENABLE));
+    EXPECT_EQ(r.livenessTests, 1);
+
+    // Answered but never found again (not even after reconnecting): nothing
+    // is committed, so the next apply sends it again.
+    r.answers = false;
+    r.setParameter(SUBNET_MASK, "255.255.0.0");
+    EXPECT_FALSE(r.applyNetwork());
+    EXPECT_EQ(r.livenessTests, 3);
+    EXPECT_TRUE(r.modified(SUBNET_MASK));
+    EXPECT_EQ(r.getParameter(SUBNET_MASK, CURRENT_PARAMETERS)->asString(), "255.0.0.0");
+    r.disconnect();
+
+    // Packets of the pending address are the receiver's too.
+    r.setParameter(RECEIVER_IP, "127.0.0.4");
+    EXPECT_TRUE(r.isOwnAddress("127.0.0.3"));
+    EXPECT_TRUE(r.isOwnAddress("127.0.0.4"));
+    EXPECT_FALSE(r.isOwnAddress("127.0.0.5"));
 }
