@@ -37,7 +37,13 @@ struct ReceiverFamily {
 // Indexed by ReceiverFamilyId.
 const ReceiverFamily& receiverFamily(ReceiverFamilyId id);
 
-// The constructors of the built families (each defined in its folder).
+// The constructors of the families (each defined in its folder; the family
+// table names those that are built).
 Receiver* makeT8Receiver(int deviceType, uint16_t deviceCode, const unsigned char* packet);
+Receiver* makeTPlusReceiver(int deviceType, uint16_t deviceCode, const unsigned char* packet);
+Receiver* makeTJReceiver(int deviceType, uint16_t deviceCode, const unsigned char* packet);
+Receiver* makeT6VReceiver(int deviceType, uint16_t deviceCode, const unsigned char* packet);
+Receiver* makeT4JReceiver(int deviceType, uint16_t deviceCode, const unsigned char* packet);
+Receiver* makeLegacyReceiver(int deviceType, uint16_t deviceCode, const unsigned char* packet);
 
 #endif

@@ -18,6 +18,10 @@ GROUP_CAM = 0x00
 # in the environment replace them, exactly as for the program.
 DEFAULT_TRANSFER_KEY_HEX = "c4a1f09e5b7d2368e1934f6a0bd8527c"
 DEFAULT_TRANSFER_ADDEND_HEX = "6b8f2d41"
+# The command codes of the reset and factory reset messages of the families
+# after T8: RXMT_RESET_CODE / RXMT_FACTORY_RESET_CODE replace them.
+DEFAULT_RESET_CODE_HEX = "7a31c05e"
+DEFAULT_FACTORY_RESET_CODE_HEX = "3e94d1b2"
 
 
 class SimError(Exception):
@@ -97,6 +101,19 @@ def transfer_settings():
     if len(add_hex) != 8 or not all(c in "0123456789abcdefABCDEF" for c in add_hex):
         raise SimError("RXMT_TRANSFER_ADDEND must be 8 hexadecimal digits")
     return bytes.fromhex(key_hex), int(add_hex, 16)
+
+
+def command_codes():
+    """The reset and factory reset command codes (4 bytes each) from the
+    environment or the built-in defaults; a malformed setting is an error."""
+    codes = []
+    for name, default in (("RXMT_RESET_CODE", DEFAULT_RESET_CODE_HEX),
+                          ("RXMT_FACTORY_RESET_CODE", DEFAULT_FACTORY_RESET_CODE_HEX)):
+        text = os.environ.get(name, default)
+        if len(text) != 8 or not all(c in "0123456789abcdefABCDEF" for c in text):
+            raise SimError(name + " must be 8 hexadecimal digits")
+        codes.append(bytes.fromhex(text))
+    return codes[0], codes[1]
 
 
 def self_test():
