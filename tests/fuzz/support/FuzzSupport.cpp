@@ -64,6 +64,6 @@ bool dottedAddress(const std::string& text)
 {
     unsigned a, b, c, d;
     char end;
-    return std::sscanf(text.c_str(), "%3u.%3u.%3u.%3u%c", &a, &b, &c, &d, &end) == 4 && a < 256 && b < 256 &&
-           c < 256 && d < 256 && text.find_first_not_of("0123456789.") == std::string::npos;
+    return std::sscanf(text.c_str(), "%3u.%3u.%3u.%3u%c", &a, &b, &c, &d, &end) == 4 && a < 256 && b < 256 && c < 256 &&
+           d < 256 && text.find_first_not_of("0123456789.") == std::string::npos;
 }
