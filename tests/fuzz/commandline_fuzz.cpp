@@ -4,11 +4,11 @@
 // words after the program name, separated by NUL bytes.
 //
 // Checks: no read past a word; the record's texts point at words of the
-// command line; value counts stay within their arrays; a successful parse has
-// no stray words, no message, and every ranged value within its range; a
-// failed one has a message; the joined command line is the words joined by
-// blanks; the leading number of every word is the one strtol reads, or
-// reported as too large exactly when it lies outside the int range.
+// command line; value counts stay within what each switch takes; a successful
+// parse has no stray words, no message, and every ranged value within its
+// range; a failed one has a message; the joined command line is the words
+// joined by blanks; the leading number of every word is the one strtol reads,
+// or reported as too large exactly when it lies outside the int range.
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -29,13 +29,19 @@ const char* C::*const kTexts[] = {
     &C::dhcp, &C::shsat, &C::shtun,       &C::lnbpwr, &C::lnbv,           &C::lnbpol,     &C::lnblc,
     &C::lnbt, &C::lnbtf, &C::recm,        &C::isi,    &C::updatefirmware, &C::csv1status, &C::csv2status};
 
+// Each list switch with the most values it takes.
 const struct {
     TextValues C::*values;
     int C::*count;
-} kTextLists[] = {{&C::setip, &C::setipCount},         {&C::addpidraw, &C::addpidrawCount},
-                  {&C::delpidraw, &C::delpidrawCount}, {&C::addvprog, &C::addvprogCount},
-                  {&C::modvprog, &C::modvprogCount},   {&C::delvprog, &C::delvprogCount},
-                  {&C::shprog, &C::shprogCount},       {&C::modcod, &C::modcodCount}};
+    int most;
+} kTextLists[] = {{&C::setip, &C::setipCount, 2},
+                  {&C::addpidraw, &C::addpidrawCount, kMaxTextValues},
+                  {&C::delpidraw, &C::delpidrawCount, kMaxTextValues},
+                  {&C::addvprog, &C::addvprogCount, kMaxTextValues},
+                  {&C::modvprog, &C::modvprogCount, kMaxTextValues},
+                  {&C::delvprog, &C::delvprogCount, kMaxTextValues},
+                  {&C::shprog, &C::shprogCount, 3},
+                  {&C::modcod, &C::modcodCount, 2}};
 
 const struct {
     bool C::*given;
@@ -60,7 +66,7 @@ void checkRecord(const s_Cmdline& cmd, ParseStatus status, const std::vector<cha
         FUZZ_CHECK(cmd.*text == nullptr || isWord(cmd.*text, argv));
     for (const auto& list : kTextLists) {
         const int count = cmd.*list.count;
-        FUZZ_CHECK(count >= 0 && count <= kMaxTextValues);
+        FUZZ_CHECK(count >= 0 && count <= list.most);
         for (int i = 0; i < count; ++i)
             FUZZ_CHECK(isWord((cmd.*list.values)[static_cast<size_t>(i)], argv));
     }

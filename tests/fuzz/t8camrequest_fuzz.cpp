@@ -14,6 +14,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "T8FuzzSupport.h"
 #include "core/MMIMessage.h"
 #include "t8/T8CamRequest.h"
 
@@ -24,8 +25,7 @@ void checkProductInfo(const FuzzBytes& reply)
     std::string manufacturer = "m";
     std::string product = "p";
     const bool decoded = t8DecodeCamProductInfo(reply.data(), reply.length(), manufacturer, product);
-    FUZZ_CHECK(decoded ==
-               (reply.length() == T8_CAM_REPLY_LENGTH && reply.data()[0] == 0x00 && reply.data()[1] == 0x07));
+    FUZZ_CHECK(decoded == t8ReplyShape(reply, T8_CAM_REPLY_LENGTH, 0x00, 0x07));
     if (!decoded) {
         FUZZ_CHECK(manufacturer == "m" && product == "p");
         return;
@@ -40,7 +40,7 @@ void checkMmiObject(const FuzzBytes& reply)
     int objectLength = 0;
     if (!t8CamMmiObject(reply.data(), reply.length(), &object, &objectLength))
         return;
-    FUZZ_CHECK(reply.length() == T8_CAM_REPLY_LENGTH && reply.data()[0] == 0x00 && reply.data()[1] == 0x05);
+    FUZZ_CHECK(t8ReplyShape(reply, T8_CAM_REPLY_LENGTH, 0x00, 0x05));
     FUZZ_CHECK(object == reply.data() + 5);
     FUZZ_CHECK(objectLength >= 4 && objectLength <= T8_CAM_REPLY_DATA);
 

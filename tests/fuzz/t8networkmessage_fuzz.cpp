@@ -6,7 +6,6 @@
 // other than IGMP and DHCP dropped); the texts are dotted addresses and
 // numbers in the model's parameters.
 #include <cstdint>
-#include <memory>
 
 #include "FuzzSupport.h"
 #include "T8FuzzSupport.h"
@@ -16,21 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const FuzzBytes reply(data, size);
     T8NetworkSettings settings;
-    const bool decoded = t8DecodeNetworkReply(reply.data(), reply.length(), settings);
-    FUZZ_CHECK(decoded == (size == static_cast<size_t>(T8_NETWORK_REPLY_LENGTH) && data[0] == 0x80 && data[1] == 0x0E));
-    if (!decoded)
-        return 0;
-
-    const SignedMessage request = t8NetworkRequest(settings);
-    FUZZ_CHECK(sameBytes(request.data(), reply.data(), 2, T8_NETWORK_REPLY_LENGTH, [](int i) -> uint8_t {
-        return i == 16 ? 0x00 : i == 17 ? T8_NET_IGMP | T8_NET_DHCP : 0xFF;
-    }));
-
-    for (const std::unique_ptr<Receiver>& rx : t8ModelReceivers()) {
-        const T8ValueTexts texts = t8NetworkValueTexts(settings, *rx);
-        checkValueTexts(texts, *rx, 0, 0, 15);
-        for (const T8ValueText& t : texts)
-            FUZZ_CHECK(dottedAddress(t.text) || decimalText(t.text));
-    }
+    auto mask = [](int i) -> uint8_t { return i == 16 ? 0x00 : i == 17 ? T8_NET_IGMP | T8_NET_DHCP : 0xFF; };
+    if (decodesLikeItsRequest(reply, T8_NETWORK_REPLY_LENGTH, 0x0E, t8DecodeNetworkReply, t8NetworkRequest, mask,
+                              settings))
+        checkModelTexts(settings, t8NetworkValueTexts, 0, 0, 15);
     return 0;
 }

@@ -6,7 +6,6 @@
 // bits the reply does not carry); the texts are short numbers in the model's
 // parameters.
 #include <cstdint>
-#include <memory>
 
 #include "FuzzSupport.h"
 #include "T8FuzzSupport.h"
@@ -16,16 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const FuzzBytes reply(data, size);
     T8RfSettings settings;
-    const bool decoded = t8DecodeRfReply(reply.data(), reply.length(), settings);
-    FUZZ_CHECK(decoded == (size == static_cast<size_t>(T8_RF_REPLY_LENGTH) && data[0] == 0x80 && data[1] == 0x0D));
-    if (!decoded)
-        return 0;
-
     // The reply carries bits 0-1 of byte 11 and the low bytes of the input
     // stream identifier and its mask; the request keeps 7 LNB bits and 4
     // tuning bits.
-    const SignedMessage request = t8RfRequest(settings);
-    FUZZ_CHECK(sameBytes(request.data(), reply.data(), 2, T8_RF_REPLY_LENGTH, [](int i) -> uint8_t {
+    auto mask = [](int i) -> uint8_t {
         switch (i) {
         case 6:
             return 0x7F;
@@ -40,13 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         default:
             return 0xFF;
         }
-    }));
-
-    for (const std::unique_ptr<Receiver>& rx : t8ModelReceivers()) {
-        const T8ValueTexts texts = t8RfValueTexts(settings, *rx);
-        checkValueTexts(texts, *rx, 0, 0, 8);
-        for (const T8ValueText& t : texts)
-            FUZZ_CHECK(t.parameter == LBAND_FREQUENCY || decimalText(t.text));
-    }
+    };
+    if (decodesLikeItsRequest(reply, T8_RF_REPLY_LENGTH, 0x0D, t8DecodeRfReply, t8RfRequest, mask, settings))
+        checkModelTexts(settings, t8RfValueTexts, 0, 0, 8);
     return 0;
 }

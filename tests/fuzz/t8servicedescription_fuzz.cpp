@@ -12,6 +12,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "T8FuzzSupport.h"
 #include "t8/T8ServiceDescription.h"
 
 namespace {
@@ -55,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const FuzzBytes reply(data + at, n);
         T8SdtSection section;
         const T8SdtResult result = t8ParseSdtReply(reply.data(), reply.length(), section);
-        if (n != static_cast<size_t>(T8_PROGRAM_NAMES_REPLY_LENGTH) || reply.data()[0] != 0x80 ||
-            reply.data()[1] != 0x08)
+        if (!t8ReplyShape(reply, T8_PROGRAM_NAMES_REPLY_LENGTH, 0x80, 0x08))
             FUZZ_CHECK(result == T8_SDT_MALFORMED);
         if (result != T8_SDT_SECTION)
             break;

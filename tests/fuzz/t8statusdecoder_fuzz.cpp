@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const FuzzBytes reply(data, size);
     const bool accepted = t8StatusReplyAccepted(reply.data(), reply.length());
-    FUZZ_CHECK(accepted == (size == static_cast<size_t>(T8_STATUS_REPLY_LENGTH) && data[0] == 0x80 && data[1] == 0x02));
+    FUZZ_CHECK(accepted == t8ReplyShape(reply, T8_STATUS_REPLY_LENGTH, 0x80, 0x02));
     if (!accepted)
         return 0;
 

@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const FuzzBytes reply(data, size);
     T8StreamInfo info;
     const bool decoded = t8DecodeStreamInfo(reply.data(), reply.length(), info);
-    FUZZ_CHECK(decoded ==
-               (size >= static_cast<size_t>(T8_STREAM_INFO_USED_LENGTH) && data[0] == 0x80 && data[1] == 0x05));
+    FUZZ_CHECK(decoded == t8ReplyShape(reply, T8_STREAM_INFO_USED_LENGTH, 0x80, 0x05, true));
     if (!decoded)
         return 0;
 

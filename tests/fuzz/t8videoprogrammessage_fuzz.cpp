@@ -7,7 +7,6 @@
 // (program flags kept to their 8 bits); the texts are short, in the tables'
 // bounds and in the model's parameters.
 #include <cstdint>
-#include <memory>
 
 #include "FuzzSupport.h"
 #include "T8FuzzSupport.h"
@@ -17,22 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const FuzzBytes reply(data, size);
     T8VideoProgramTable table;
-    const bool decoded = t8DecodeVideoProgramReply(reply.data(), reply.length(), table);
-    FUZZ_CHECK(decoded ==
-               (size == static_cast<size_t>(T8_VPROGRAM_REPLY_LENGTH) && data[0] == 0x80 && data[1] == 0x07));
-    if (!decoded)
-        return 0;
-
     // Entry i starts at 10 + 30 i; its flags word at +2 keeps its low byte.
-    const SignedMessage request = t8VideoProgramRequest(table);
-    FUZZ_CHECK(sameBytes(request.data(), reply.data(), 2, T8_VPROGRAM_REPLY_LENGTH,
-                         [](int i) -> uint8_t { return i >= 10 && (i - 10) % 30 == 2 ? 0x00 : 0xFF; }));
-
-    for (const std::unique_ptr<Receiver>& rx : t8ModelReceivers()) {
-        const T8ValueTexts texts = t8VideoProgramValueTexts(table, *rx);
-        checkValueTexts(texts, *rx, T8_VPROGRAM_ENTRIES, T8_VPROGRAM_PIDS, 15);
-        for (const T8ValueText& t : texts)
-            FUZZ_CHECK(dottedAddress(t.text) || decimalText(t.text));
-    }
+    auto mask = [](int i) -> uint8_t { return i >= 10 && (i - 10) % 30 == 2 ? 0x00 : 0xFF; };
+    if (decodesLikeItsRequest(reply, T8_VPROGRAM_REPLY_LENGTH, 0x07, t8DecodeVideoProgramReply, t8VideoProgramRequest,
+                              mask, table))
+        checkModelTexts(table, t8VideoProgramValueTexts, T8_VPROGRAM_ENTRIES, T8_VPROGRAM_PIDS, 15);
     return 0;
 }

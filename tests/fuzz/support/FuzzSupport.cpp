@@ -60,6 +60,18 @@ bool decimalText(const std::string& text)
     return true;
 }
 
+bool numberText(const std::string& text)
+{
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return false;
+    const size_t point = text.find('.', start);
+    if (point == std::string::npos)
+        return decimalText(text.substr(start));
+    const std::string fraction = text.substr(point + 1);
+    return decimalText(text.substr(start, point - start)) && decimalText(fraction) && fraction[0] != '-';
+}
+
 bool dottedAddress(const std::string& text)
 {
     unsigned a, b, c, d;

@@ -55,6 +55,9 @@ private:
 bool printableAscii(const std::string& text);
 // True when `text` is a decimal number: an optional '-', then 1 to 20 digits.
 bool decimalText(const std::string& text);
+// True when `text` is a number as printf writes it: blanks, an optional '-',
+// digits, and optionally '.' and more digits.
+bool numberText(const std::string& text);
 // True for four decimal numbers 0-255 joined by dots.
 bool dottedAddress(const std::string& text);
 

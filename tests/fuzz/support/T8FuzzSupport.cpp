@@ -32,3 +32,9 @@ void checkValueTexts(const T8ValueTexts& texts, const Receiver& rx, int rows, in
         FUZZ_CHECK(t.subIndex >= -1 && t.subIndex < entries);
     }
 }
+
+bool t8ReplyShape(const FuzzBytes& reply, int length, uint8_t group, uint8_t number, bool orLonger)
+{
+    const bool sized = orLonger ? reply.length() >= length : reply.length() == length;
+    return sized && reply.length() >= 2 && reply.data()[0] == group && reply.data()[1] == number;
+}
