@@ -326,6 +326,11 @@ def config_seeds():
         write(t, model.decode().lower() + ".xml",
               body.replace(b"<T8VS2_CONFIG>", b"<" + model + b"_CONFIG>") + b"</" + model + b"_CONFIG>\n")
     write(t, "other_family.xml", flat)
+    x = "xmlfile_fuzz"
+    write(x, "t8vs2.xml", vs2)
+    write(x, "nested_64.xml", "<a>" * 63 + "<b x='1'>text<!-- c --><![CDATA[<z>]]></b>" + "</a>" * 63)
+    write(x, "declaration.xml", b"<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE r><r a='&amp;'>\r\n</r>")
+    write(x, "receiver_text", b"Sport\x01HD &#x41; \xc3\xa9t\xc3 \xef\xbf\xbe <b> \"q\" \x7f")
     for name, value in (("address", "010.1.2.3"), ("port", "0080"), ("number", "1.2e3")):
         write(t, "value_" + name, value)
 
