@@ -107,6 +107,13 @@ std::string addressText(const uint8_t* bytes)
     return text;
 }
 
+std::string formattedNumber(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 std::string tenthsText(unsigned tenths)
 {
     const std::string whole = unsignedText(tenths / 10u);

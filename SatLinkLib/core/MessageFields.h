@@ -45,6 +45,10 @@ void lenientAddressBytes(const std::string& text, uint8_t out[4]);
 std::string addressText(const uint8_t* bytes);
 // "1" or "0".
 inline std::string flagText(bool on) { return on ? "1" : "0"; }
+// One number through a printf format with a single floating conversion
+// ("%f", "%.2e"): the status texts of values the receivers report as
+// fractions.
+std::string formattedNumber(const char* format, double value);
 // A number of tenths as text with its tenth kept: 12345 gives "1234.5",
 // 12000 gives "1200".
 std::string tenthsText(unsigned tenths);

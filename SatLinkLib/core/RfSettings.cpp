@@ -35,6 +35,15 @@ int signalTypeCode(int16_t control)
 
 }  // namespace
 
+uint8_t lnbControlBit(ReceiverParameter p)
+{
+    for (const auto& lnb : kLnbBits) {
+        if (lnb.parameter == p)
+            return lnb.bit;
+    }
+    return 0;
+}
+
 uint8_t lnbControlByte(ValueReader& values)
 {
     uint8_t control = 0;

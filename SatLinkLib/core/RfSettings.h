@@ -31,6 +31,9 @@ inline int tuningSignalTypeCode(uint8_t tuning) { return (tuning >> 1) & 3; }
 // The LNB control byte: one bit per LNB switch the model has, each from
 // (value != 0); bit 7 is 0.
 uint8_t lnbControlByte(ValueReader& values);
+// The bit of an LNB switch parameter in the control byte; 0 for any other
+// parameter.
+uint8_t lnbControlBit(ReceiverParameter p);
 // LO_FREQUENCY in MHz as it travels: positive when CARRIER_OVER_LO is on,
 // negated when it is off; the low 16 bits of the result.
 int16_t signedLoFrequency(ValueReader& values);

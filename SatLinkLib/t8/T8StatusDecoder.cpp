@@ -8,17 +8,6 @@
 #include "core/timestamp.h"
 #include "t8/T8Command.h"
 
-namespace {
-
-std::string format(const char* pattern, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-}  // namespace
-
 // The status reply, 94 bytes (u16/s16: unsigned/signed 16-bit big-endian
 // word; L is the lock word):
 //
@@ -118,20 +107,20 @@ std::string decodeT8Status(ReceiverParameter p, const uint8_t* reply, double lba
             percent = (dbm + 75) * 2;
         else
             percent = 101;
-        return format("%f", percent);
+        return formattedNumber("%f", percent);
     }
     case CARRIER_TO_NOISE:
-        return format("%f", r.s16(26) / 10.0);
+        return formattedNumber("%f", r.s16(26) / 10.0);
     case VBER: {
         const float rate = static_cast<float>(r.u32(28) / 1e9);
-        return format("%.2e", rate);
+        return formattedNumber("%.2e", rate);
     }
     case LDPC_BER: {
         const uint32_t value = r.u32(32);
         if (value == 10000000)
             return "N/A";
         const float rate = static_cast<float>(value / 4.0);
-        return format("%.3e", rate);
+        return formattedNumber("%.3e", rate);
     }
     case CAM_STATUS:
         return decimalText(r.u8(39));

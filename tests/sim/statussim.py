@@ -8,10 +8,6 @@ from simcore import Family, Receiver, StatusLayout
 
 # family: ({model name: device code}, status packet length, MAC offset)
 STATUS_ONLY = {
-    "t4plus": ({"T4CA": 103, "D4OZADE": 105, "T4FK": 107, "T4PLUS": 105, "D4IROVI": 102, "Z4IZIZO": 106,
-                "D4OZEZEVI": 104, "T4IPREMAP": 108}, 426, 34),
-    "t6": ({"T6": 112, "R6UVE": 113, "T6CA": 114, "R6IDERO": 115, "Z6IRODAZU": 120, "Z6ARUVAVE2": 121,
-            "Z6UDOVORADUZ": 122, "T6FK": 116, "D6ODURO": 117, "T6J": 119}, 424, 34),
     "t6v": ({"T6V": 128, "T6VCA": 130}, 136, 34),
     "tj8": ({"T8N": 144}, 130, 4),
     "t4j": ({"T4J": 85}, 180, 34),

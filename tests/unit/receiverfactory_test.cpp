@@ -25,6 +25,23 @@
 #include "t8/T8VCA.h"
 #include "t8/T8VS2.h"
 #include "t8/T8VS2CA.h"
+#include "tplus/D4IROVI.h"
+#include "tplus/D4OZEZEVI.h"
+#include "tplus/D6ODURO.h"
+#include "tplus/R6IDERO.h"
+#include "tplus/R6UVE.h"
+#include "tplus/T4CA.h"
+#include "tplus/T4FK.h"
+#include "tplus/T4IPREMAP.h"
+#include "tplus/T4PLUS.h"
+#include "tplus/T6.h"
+#include "tplus/T6CA.h"
+#include "tplus/T6FK.h"
+#include "tplus/T6J.h"
+#include "tplus/Z4IZIZO.h"
+#include "tplus/Z6ARUVAVE2.h"
+#include "tplus/Z6IRODAZU.h"
+#include "tplus/Z6UDOVORADUZ.h"
 
 namespace {
 
@@ -187,6 +204,11 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         {"T8V", typeid(T8V)},     {"T8VCA", typeid(T8VCA)},     {"T8VS2", typeid(T8VS2)}, {"T8VS2CA", typeid(T8VS2CA)},
         {"T8D", typeid(T8D)},     {"T8E", typeid(T8E)},         {"T8R", typeid(T8R)},     {"T8M", typeid(T8M)},
         {"T8MCA", typeid(T8MCA)},
+        {"T4CA", typeid(T4CA)},   {"T4FK", typeid(T4FK)},       {"T4PLUS", typeid(T4PLUS)}, {"D4IROVI", typeid(D4IROVI)},
+        {"Z4IZIZO", typeid(Z4IZIZO)}, {"D4OZEZEVI", typeid(D4OZEZEVI)}, {"T4IPREMAP", typeid(T4IPREMAP)},
+        {"T6", typeid(T6)},       {"R6UVE", typeid(R6UVE)},     {"T6CA", typeid(T6CA)},   {"R6IDERO", typeid(R6IDERO)},
+        {"Z6IRODAZU", typeid(Z6IRODAZU)}, {"Z6ARUVAVE2", typeid(Z6ARUVAVE2)}, {"Z6UDOVORADUZ", typeid(Z6UDOVORADUZ)},
+        {"T6FK", typeid(T6FK)},   {"D6ODURO", typeid(D6ODURO)}, {"T6J", typeid(T6J)},
     };
 
     std::set<uint16_t> codes;
@@ -208,7 +230,9 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         }
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(std::type_index(typeid(*r)), it->second);
-        EXPECT_EQ(current(*r, DEVICE_TYPE), std::to_string(row.deviceType));
+        // Only a T8 reply carries the identity; a receiver of the families
+        // that poll their status takes it from a status packet.
+        EXPECT_EQ(current(*r, DEVICE_TYPE), model->family == FAMILY_T8 ? std::to_string(row.deviceType) : "");
         EXPECT_EQ(current(*r, RECEIVER_IP), "10.1.2.3");
         EXPECT_TRUE(r->isRemote());
     }

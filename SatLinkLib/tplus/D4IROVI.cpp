@@ -1,0 +1,3 @@
+#include "tplus/D4IROVI.h"
+
+D4IROVI::~D4IROVI() = default;

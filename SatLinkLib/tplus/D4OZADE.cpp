@@ -1,0 +1,3 @@
+#include "tplus/D4OZADE.h"
+
+D4OZADE::~D4OZADE() = default;

@@ -1,0 +1,3 @@
+#include "tplus/D4OZEZEVI.h"
+
+D4OZEZEVI::~D4OZEZEVI() = default;

@@ -1,0 +1,3 @@
+#include "tplus/R6IDERO.h"
+
+R6IDERO::~R6IDERO() = default;

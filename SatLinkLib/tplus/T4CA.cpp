@@ -1,0 +1,3 @@
+#include "tplus/T4CA.h"
+
+T4CA::~T4CA() = default;

@@ -1,0 +1,3 @@
+#include "tplus/T4FK.h"
+
+T4FK::~T4FK() = default;

@@ -1,0 +1,3 @@
+#include "tplus/T4IPREMAP.h"
+
+T4IPREMAP::~T4IPREMAP() = default;

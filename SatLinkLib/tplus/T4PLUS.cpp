@@ -1,0 +1,3 @@
+#include "tplus/T4PLUS.h"
+
+T4PLUS::~T4PLUS() = default;

@@ -1,0 +1,3 @@
+#include "tplus/T6.h"
+
+T6::~T6() = default;

@@ -1,0 +1,3 @@
+#include "tplus/T6FK.h"
+
+T6FK::~T6FK() = default;

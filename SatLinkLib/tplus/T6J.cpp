@@ -1,0 +1,3 @@
+#include "tplus/T6J.h"
+
+T6J::~T6J() = default;

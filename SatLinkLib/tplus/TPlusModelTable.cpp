@@ -1,0 +1,220 @@
+#include "tplus/TPlusModelTable.h"
+
+#include "core/ReceiverFamily.h"
+#include "tplus/D4IROVI.h"
+#include "tplus/D4OZADE.h"
+#include "tplus/D4OZEZEVI.h"
+#include "tplus/D6ODURO.h"
+#include "tplus/R6IDERO.h"
+#include "tplus/R6UVE.h"
+#include "tplus/T4CA.h"
+#include "tplus/T4FK.h"
+#include "tplus/T4IPREMAP.h"
+#include "tplus/T4PLUS.h"
+#include "tplus/T6.h"
+#include "tplus/T6CA.h"
+#include "tplus/T6FK.h"
+#include "tplus/T6J.h"
+#include "tplus/Z4IZIZO.h"
+#include "tplus/Z6ARUVAVE2.h"
+#include "tplus/Z6IRODAZU.h"
+#include "tplus/Z6UDOVORADUZ.h"
+
+// Attribute words (bits: core/ReceiverParameter.h).
+//   0x000D exists, writeable, string              (readable: no)
+//   0x040D writeable indexed string               (readable: no)
+//   0x0613 readable indexed enumerated short      (neither status nor config)
+//   0x080B identifier string
+//   0x1013 / 0x1083  definition short / flag
+//   0x1A13 enumerated identifier definition short
+//   0x200B / 0x2013 / 0x2023 / 0x2043 / 0x2103  status string / short / long / float / u64
+//   0x220B / 0x2213 / 0x2283  enumerated status string / short / flag
+//   0x400F / 0x4017 / 0x4047  config string / short / float
+//   0x4217 / 0x4287  enumerated config short / flag
+//   0x440F / 0x4417  writeable indexed config string / short
+//   0x460F / 0x4617 / 0x4687  writeable indexed enumerated config string / short / flag
+//   0x480F writeable identifier config string
+//   0x6047 status and config float
+const TPlusDeclaration kTPlusDeclarations[] = {
+    // Core set: every model (46).
+    {TPLUS_SET_CORE, DEVICE_TYPE, 0x1A13},
+    {TPLUS_SET_CORE, DSP_VERSION, 0x1013},
+    {TPLUS_SET_CORE, DSP_REVISION, 0x1013},
+    {TPLUS_SET_CORE, SIZE_PID_LIST, 0x1013},
+    {TPLUS_SET_CORE, RECEIVER_MAC, 0x080B},
+    {TPLUS_SET_CORE, STATUS_TIMESTAMP, 0x200B},
+    {TPLUS_SET_CORE, DATA_SYNC_LOSS, 0x2013},
+    {TPLUS_SET_CORE, SIGNAL_STRENGTH_AS_PERCENTAGE, 0x2013},
+    {TPLUS_SET_CORE, UNCORRECTABLES, 0x2013},
+    {TPLUS_SET_CORE, PID_COUNT, 0x2013},
+    {TPLUS_SET_CORE, DVB_ACCEPTED, 0x2013},
+    {TPLUS_SET_CORE, VITERBI_RATE, 0x220B},
+    {TPLUS_SET_CORE, SIGNAL_LOCK, 0x2283},
+    {TPLUS_SET_CORE, DATA_LOCK, 0x2283},
+    {TPLUS_SET_CORE, LNB_FAULT, 0x2283},
+    {TPLUS_SET_CORE, VBER, 0x2043},
+    {TPLUS_SET_CORE, CARRIER_TO_NOISE, 0x2043},
+    {TPLUS_SET_CORE, TOTAL_DVB_PACKETS_ACCEPTED, 0x2103},
+    {TPLUS_SET_CORE, TOTAL_UNCORRECTABLE_TS_PACKETS, 0x2103},
+    {TPLUS_SET_CORE, TOTAL_ETHERNET_PACKETS_OUT, 0x2103},
+    {TPLUS_SET_CORE, ETHERNET_TRANSMIT, 0x2023},
+    {TPLUS_SET_CORE, ETHERNET_RECEIVE, 0x2023},
+    {TPLUS_SET_CORE, ETHERNET_PACKET_DROPPED, 0x2023},
+    {TPLUS_SET_CORE, ETHERNET_RECEIVE_ERROR, 0x2023},
+    {TPLUS_SET_CORE, DVB_SCRAMBLED, 0x2023},
+    {TPLUS_SET_CORE, DVB_CLEAR, 0x2023},
+    {TPLUS_SET_CORE, RECEIVER_IP, 0x480F},
+    {TPLUS_SET_CORE, SUBNET_MASK, 0x400F},
+    {TPLUS_SET_CORE, DEFAULT_GATEWAY_IP, 0x400F},
+    {TPLUS_SET_CORE, UNICAST_STATUS_IP, 0x400F},
+    {TPLUS_SET_CORE, UNICAST_STATUS_PORT, 0x4017},
+    {TPLUS_SET_CORE, BROADCAST_STATUS_PORT, 0x4017},
+    {TPLUS_SET_CORE, IGMP_ENABLE, 0x4287},
+    {TPLUS_SET_CORE, CARRIER_OVER_LO, 0x4287},
+    {TPLUS_SET_CORE, LNB_POWER, 0x4287},
+    {TPLUS_SET_CORE, BAND, 0x4287},
+    {TPLUS_SET_CORE, POLARITY, 0x4287},
+    {TPLUS_SET_CORE, HI_VOLTAGE_SWITCH, 0x4287},
+    {TPLUS_SET_CORE, LONG_LINE_COMPENSATION_SWITCH, 0x4287},
+    {TPLUS_SET_CORE, POLARITY_SWITCHING_VOLTAGE, 0x4287},
+    {TPLUS_SET_CORE, BAND_SWITCHING_TONE_FREQUENCY, 0x4287},
+    {TPLUS_SET_CORE, LBAND_FREQUENCY, 0x4047},
+    {TPLUS_SET_CORE, LO_FREQUENCY, 0x4047},
+    {TPLUS_SET_CORE, SYMBOL_RATE, 0x6047},
+    {TPLUS_SET_CORE, PID, 0x4417},
+    {TPLUS_SET_CORE, PASSWORD, 0x000D},
+
+    // T6 generation (11).
+    {TPLUS_SET_T6, DVBS2_DEMODULATOR, 0x1083},
+    {TPLUS_SET_T6, CARRIER_FREQUENCY, 0x200B},
+    {TPLUS_SET_T6, DVB_SIGNAL_TYPE, 0x2283},
+    {TPLUS_SET_T6, SPECTRAL_INVERSION_FLAG, 0x2283},
+    {TPLUS_SET_T6, PILOT_SYMBOL_FLAG, 0x2283},
+    {TPLUS_SET_T6, FRAME_LENGTH, 0x2283},
+    {TPLUS_SET_T6, MODCOD, 0x220B},
+    {TPLUS_SET_T6, SIGNAL_STRENGTH_AS_DBM, 0x2013},
+    {TPLUS_SET_T6, FREQUENCY_OFFSET, 0x2013},
+    {TPLUS_SET_T6, PER, 0x2043},
+    {TPLUS_SET_T6, DVB_SIGNAL_TYPE_CONTROL, 0x4217},
+
+    // T4-plus generation (13).
+    {TPLUS_SET_T4PLUS, DVBS_DEMODULATOR, 0x1083},
+    {TPLUS_SET_T4PLUS, DEMODULATOR_GAIN, 0x2013},
+    {TPLUS_SET_T4PLUS, AGCA, 0x2013},
+    {TPLUS_SET_T4PLUS, AGCN, 0x2013},
+    {TPLUS_SET_T4PLUS, GNYQA, 0x2013},
+    {TPLUS_SET_T4PLUS, GFARA, 0x2013},
+    {TPLUS_SET_T4PLUS, NEST, 0x2013},
+    {TPLUS_SET_T4PLUS, CLOCK_OFFSET, 0x2013},
+    {TPLUS_SET_T4PLUS, FREQUENCY_ERROR, 0x2013},
+    {TPLUS_SET_T4PLUS, ADC_MID, 0x2013},
+    {TPLUS_SET_T4PLUS, ADC_CLIP, 0x2013},
+    {TPLUS_SET_T4PLUS, DIGITAL_GAIN, 0x2013},
+    {TPLUS_SET_T4PLUS, AA_CLAMP, 0x2013},
+
+    // Feature sets.
+    {TPLUS_SET_CAPABILITIES, MPE, 0x1083},
+    {TPLUS_SET_CAPABILITIES, CODE_DOWNLOAD, 0x1083},
+    {TPLUS_SET_CAPABILITIES, RESET, 0x1083},
+
+    {TPLUS_SET_FPGA, FPGA_VERSION, 0x1013},
+    {TPLUS_SET_FPGA, FPGA_REVISION, 0x1013},
+
+    {TPLUS_SET_NETWORK_CODE_DOWNLOAD, NETWORK_CODE_DOWNLOAD, 0x1083},
+
+    {TPLUS_SET_RF_FIRMWARE, RF_FIRMWARE_VERSION, 0x1013},
+
+    {TPLUS_SET_CA, CAM_VERSION, 0x1013},
+    {TPLUS_SET_CA, CAM_REVISION, 0x1013},
+    {TPLUS_SET_CA, SIZE_CA_PROGRAM_LIST, 0x1013},
+    {TPLUS_SET_CA, CAM_STATUS, 0x2213},
+    {TPLUS_SET_CA, CA_PROGRAM_STATUS, 0x0613},
+    {TPLUS_SET_CA, CA_PROGRAM_NUMBER, 0x4417},
+    {TPLUS_SET_CA, CAM_WATCHDOG_INTERVAL, 0x4017},
+
+    {TPLUS_SET_DESTINATIONS, SIZE_DESTINATION_LIST, 0x1013},
+    {TPLUS_SET_DESTINATIONS, SIZE_MINI_PAT_LIST, 0x1013},
+    {TPLUS_SET_DESTINATIONS, RAW_FORWARD_FLAG, 0x4617},
+    {TPLUS_SET_DESTINATIONS, DESTINATION_MASK, 0x4417},
+    {TPLUS_SET_DESTINATIONS, PID_DESTINATION_IP, 0x4417},
+    {TPLUS_SET_DESTINATIONS, PID_DESTINATION_PORT, 0x4417},
+    {TPLUS_SET_DESTINATIONS, PROGRAM_NUMBER, 0x4417},
+    {TPLUS_SET_DESTINATIONS, PMT_PID, 0x4417},
+
+    {TPLUS_SET_FORWARD_ALL, FORWARD_ALL_FLAG, 0x4287},
+    {TPLUS_SET_FORWARD_ALL, FORWARD_NULLS_FLAG, 0x4287},
+    {TPLUS_SET_FORWARD_ALL, STREAM_DESTINATION_IP, 0x4017},
+    {TPLUS_SET_FORWARD_ALL, STREAM_DESTINATION_PORT, 0x4017},
+
+    {TPLUS_SET_IP_REMAP, SIZE_IP_REMAP_LIST, 0x1013},
+    {TPLUS_SET_IP_REMAP, IP_REMAP_ENABLE, 0x4287},
+    {TPLUS_SET_IP_REMAP, ORIGINAL_IP, 0x440F},
+    {TPLUS_SET_IP_REMAP, NEW_IP, 0x440F},
+    {TPLUS_SET_IP_REMAP, IP_REMAP_MASK, 0x440F},
+    {TPLUS_SET_IP_REMAP, IP_REMAP_TTL, 0x4417},
+    {TPLUS_SET_IP_REMAP, IP_REMAP_ACTION, 0x460F},
+
+    {TPLUS_SET_FIXED_KEYS, SIZE_FIXED_KEY_LIST, 0x1013},
+    {TPLUS_SET_FIXED_KEYS, FIXED_KEY_PID, 0x4417},
+    {TPLUS_SET_FIXED_KEYS, FIXED_KEY, 0x040D},
+    {TPLUS_SET_FIXED_KEYS, FIXED_KEY_SIGN, 0x4687},
+
+    {TPLUS_SET_CIPHER_SABER, CIPHER_SABER_ITERATIONS, 0x4017},
+    {TPLUS_SET_CIPHER_SABER, CIPHER_SABER_KEY_FILE, 0x400F},
+
+    {TPLUS_SET_CIPHER_SABER_VERSION, CIPHER_SABER_VERSION, 0x4287},
+
+    {TPLUS_SET_CS_SERVER, RSA_FLAG, 0x2283},
+    {TPLUS_SET_CS_SERVER, CS_FLAG, 0x2283},
+    {TPLUS_SET_CS_SERVER, CS_SERVER_IP, 0x400F},
+    {TPLUS_SET_CS_SERVER, CS_SERVER_PORT, 0x4017},
+};
+
+const size_t kTPlusDeclarationCount = sizeof kTPlusDeclarations / sizeof kTPlusDeclarations[0];
+
+namespace {
+
+const unsigned kT6 = TPLUS_SET_CORE | TPLUS_SET_T6;
+const unsigned kT4Plus = TPLUS_SET_CORE | TPLUS_SET_T4PLUS | TPLUS_SET_CAPABILITIES;
+const unsigned kT6Pro = kT6 | TPLUS_SET_CAPABILITIES | TPLUS_SET_FPGA | TPLUS_SET_IP_REMAP;
+const unsigned kForwarding = TPLUS_SET_DESTINATIONS | TPLUS_SET_FORWARD_ALL;
+// The CA models with a CipherSaber or RSA server and no capability flags.
+const unsigned kT6Cs = kT6 | TPLUS_SET_FPGA | TPLUS_SET_CA | TPLUS_SET_DESTINATIONS;
+
+template <class M>
+Receiver* make(const unsigned char* packet, uint16_t deviceCode)
+{
+    return new M(packet, deviceCode);
+}
+
+}  // namespace
+
+const TPlusModelInfo kTPlusModels[TPLUS_MODEL_COUNT] = {
+    {17, 112, -1, kT6Pro, make<T6>},
+    {18, 113, -1, kT6Pro | kForwarding, make<R6UVE>},
+    {19, 114, -1, kT6Pro | TPLUS_SET_CA, make<T6CA>},
+    {20, 115, -1, kT6Pro | TPLUS_SET_CA | kForwarding, make<R6IDERO>},
+    {21, 120, -1, kT6Cs | TPLUS_SET_CIPHER_SABER, make<Z6IRODAZU>},
+    {22, 121, -1, kT6Cs | TPLUS_SET_CIPHER_SABER | TPLUS_SET_CIPHER_SABER_VERSION, make<Z6ARUVAVE2>},
+    {23, 122, -1, kT6Cs | TPLUS_SET_CS_SERVER, make<Z6UDOVORADUZ>},
+    {24, 116, -1, kT6Pro | TPLUS_SET_FIXED_KEYS, make<T6FK>},
+    {25, 117, -1, kT6Pro | TPLUS_SET_FIXED_KEYS | kForwarding, make<D6ODURO>},
+    {28, 119, -1, kT6 | TPLUS_SET_CAPABILITIES | TPLUS_SET_NETWORK_CODE_DOWNLOAD, make<T6J>},
+    {7, 103, -1, kT4Plus | TPLUS_SET_CA, make<T4CA>},
+    {13, 102, 118, kT4Plus | TPLUS_SET_CA | kForwarding, make<D4IROVI>},
+    {11, 107, -1, kT4Plus | TPLUS_SET_FPGA | TPLUS_SET_FIXED_KEYS, make<T4FK>},
+    {14, 106, -1, kT4Plus | TPLUS_SET_FPGA | TPLUS_SET_FIXED_KEYS | kForwarding, make<Z4IZIZO>},
+    {16, 108, -1, kT4Plus | TPLUS_SET_RF_FIRMWARE | TPLUS_SET_IP_REMAP, make<T4IPREMAP>},
+    {D4OZADE_DEVICE_TYPE, 105, -1, kT4Plus, make<D4OZADE>},
+    {12, 105, -1, kT4Plus, make<T4PLUS>},
+    {15, 104, -1, kT4Plus | kForwarding, make<D4OZEZEVI>},
+};
+
+Receiver* makeTPlusReceiver(int deviceType, uint16_t deviceCode, const unsigned char* packet)
+{
+    for (const TPlusModelInfo& model : kTPlusModels) {
+        if (model.deviceType == deviceType)
+            return model.make(packet, deviceCode);
+    }
+    return nullptr;
+}

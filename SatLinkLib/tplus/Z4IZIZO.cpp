@@ -1,0 +1,3 @@
+#include "tplus/Z4IZIZO.h"
+
+Z4IZIZO::~Z4IZIZO() = default;

@@ -1,0 +1,3 @@
+#include "tplus/Z6IRODAZU.h"
+
+Z6IRODAZU::~Z6IRODAZU() = default;

@@ -1,0 +1,3 @@
+#include "tplus/Z6UDOVORADUZ.h"
+
+Z6UDOVORADUZ::~Z6UDOVORADUZ() = default;
