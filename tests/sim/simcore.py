@@ -37,7 +37,7 @@ import time
 from simwire import (
     SimError, build_discovery_reply, build_generic_status, discovery_request_ok, int_value,
     is_loopback, mac_text, pad_password, parse_mac, private_netns, put_u16, signature_ok,
-    transfer_settings, u16)
+    tea_decrypt, transfer_settings, u16)
 
 POLL_REQUEST = b"GGHHII"
 
@@ -773,6 +773,27 @@ class Receiver:
 
     def echo(self, data):
         return data if self.cfg["echo"] == "full" else data[:2]
+
+    def change_password(self, service, sock, peer, data, at):
+        """A password change whose two TEA blocks (transfer key) begin at
+        `at`: the MAC address and two zero bytes, then the new password, zero
+        padded; the signature (the last 20 bytes) covers the bytes before it
+        in clear and is keyed with the new password, which holds once the
+        echo is out."""
+        plain = bytearray(data)
+        plain[at:at + 8] = tea_decrypt(self.transfer_key, data[at:at + 8])
+        plain[at + 8:at + 16] = tea_decrypt(self.transfer_key, data[at + 8:at + 16])
+        if bytes(plain[at:at + 6]) != self.mac or plain[at + 6:at + 8] != b"\0\0":
+            return "bad-password-block"
+        new_password = bytes(plain[at + 8:at + 16])
+        if not signature_ok(self.mac, new_password, bytes(plain)):
+            return "bad-signature"
+        verdict = self.accept(service)
+        if verdict:
+            return verdict
+        self.password = new_password
+        self.write_state()
+        return self.reply(service, sock, peer, self.echo(data))
 
     # ---- timed actions
 

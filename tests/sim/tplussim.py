@@ -44,8 +44,7 @@ import simcore
 
 from simcore import Family, Port, Service, StatusLayout
 from simwire import (
-    command_codes, int_value, ip_bytes, ip_text, put_u16, put_u64_words, rf_from_config, s16, signature_ok,
-    tea_decrypt, u16)
+    command_codes, int_value, ip_bytes, ip_text, put_u16, put_u64_words, rf_from_config, s16, u16)
 
 T6_MODELS = {"T6": 112, "R6UVE": 113, "T6CA": 114, "R6IDERO": 115, "Z6IRODAZU": 120, "Z6ARUVAVE2": 121,
              "Z6UDOVORADUZ": 122, "T6FK": 116, "D6ODURO": 117, "T6J": 119}
@@ -239,20 +238,7 @@ class TPlusReceiver(simcore.Receiver):
         return self.reply("reset", sock, peer, self.echo(data), after=self.restarted)
 
     def on_password(self, sock, peer, data):
-        plain = bytearray(data)
-        plain[0:8] = tea_decrypt(self.transfer_key, data[0:8])
-        plain[8:16] = tea_decrypt(self.transfer_key, data[8:16])
-        if bytes(plain[0:6]) != self.mac or plain[6:8] != b"\0\0":
-            return "bad-password-block"
-        new_password = bytes(plain[8:16])
-        if not signature_ok(self.mac, new_password, bytes(plain)):
-            return "bad-signature"
-        verdict = self.accept("password")
-        if verdict:
-            return verdict
-        self.password = new_password
-        self.write_state()
-        return self.reply("password", sock, peer, self.echo(data))
+        return self.change_password("password", sock, peer, data, 0)
 
 
 class T6Receiver(TPlusReceiver):

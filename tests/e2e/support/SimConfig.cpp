@@ -300,4 +300,33 @@ SimConfig forwardingTables()
                                     "mask": "255.255.255.255"}]}})");
 }
 
+SimConfig tplusReceiver(const std::string& model, const std::string& mac, const std::string& password)
+{
+    return SimConfig().setText("model", model).setText("mac", mac).setText("password", password);
+}
+
+SimConfig lockedT6()
+{
+    return SimConfig(R"({
+  "dsp_version": 3, "dsp_revision": 1, "fpga_version": 4, "fpga_revision": 5, "cam_version": 2, "cam_revision": 9,
+  "netmask": "255.255.255.0", "gateway": "127.0.0.254", "net_flags": 4,
+  "unicast_status_ip": "127.0.0.200", "unicast_status_port": 7000, "status_port": 6516,
+  "rf": {"symbol_rate": 27500, "lband_mhz": 1234.5, "lnb_power": 1, "polarity": 1, "long_line": 1,
+         "polarity_switching_voltage": 1, "signal_type_code": 2, "lo": -9750},
+  "status": {"state": 3, "level": -40, "rate": 13, "offset": 150, "cn": 1234, "error_rate": 55, "uncorrectables": 20,
+             "eth_tx": 11, "eth_dropped": 12, "eth_rx": 13, "eth_rx_errors": 14, "scrambled": 15, "accepted": 16,
+             "clear": 17, "sync_loss": 18, "cam_state": 4, "dvb_packets": 1099511627781, "eth_out": 400,
+             "uncorrectable_ts": 3}})");
+}
+
+SimConfig lockedT4Plus()
+{
+    return SimConfig(R"({
+  "status_byte33": 87, "netmask": "255.255.0.0", "gateway": "127.0.0.254", "net_flags": 0,
+  "rf": {"symbol_rate": 2000, "lband_mhz": 1000, "lnb_power": 1, "hi_voltage": 1, "band": 1, "lo": 5150},
+  "status": {"lnb_fault": 128, "fec_rate": 4, "locks": 17, "agc": 100, "ber_mantissa": 123, "ber_exponent": 7,
+             "uncorrectables": 127, "eth_tx": 21, "sync_loss": 22, "dvb_packets": 70000, "eth_out": 500,
+             "uncorrectable_ts": 9}})");
+}
+
 }  // namespace e2e

@@ -72,6 +72,21 @@ SimConfig lockedDvbS2();
 // 224.1.1.1 -> 239.2.2.2.
 SimConfig forwardingTables();
 
+// A TPlus receiver (a T6 or T4-plus model): its model, MAC address and
+// password.
+SimConfig tplusReceiver(const std::string& model, const std::string& mac, const std::string& password);
+// A T6 locked to a DVB-S2 carrier: versions (DSP 3.1, FPGA 4.5, CAM 2.9),
+// LAN settings (mask 255.255.255.0, gateway 127.0.0.254, IGMP on, status to
+// 127.0.0.200:7000, status port 6516), RF settings (27.5 Msps at 1234.5 MHz,
+// LNB on, horizontal, long line, 11-15 V, LO 9750 MHz above the carrier) and
+// status values (2/3 8PSK, -40 dBm, C/N 12.34 dB, 20 uncorrectables,
+// distinct counters).
+SimConfig lockedT6();
+// A T4-plus locked to a DVB-S carrier at 5/6 (C/N not computed), AGC 100,
+// LNB on with a fault, 21 V, tone on, BER 123e-7, 127 uncorrectables,
+// counters; DSP byte 0x57, mask 255.255.0.0, IGMP off.
+SimConfig lockedT4Plus();
+
 }  // namespace e2e
 
 #endif

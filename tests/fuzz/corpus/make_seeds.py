@@ -350,9 +350,44 @@ def table_seeds():
     write(t, "t6_status", sized(bytes(32) + bytes([112, 0]) + MAC, 424))
 
 
+# ---- TPlus status packets ----
+
+def tplus_status(length, code, byte33, shift, lock_bytes, counters):
+    r = bytearray(length)
+    r[4:6] = bytes([4, 5])
+    r[32] = code
+    r[33] = byte33
+    r[34:40] = MAC
+    r[44:60] = bytes([255, 255, 255, 0, 127, 0, 0, 1, 239, 1, 2, 3]) + be16(7000) + bytes([0x12, 0x34])
+    r[60:66] = be16(27500) + be16(12345) + bytes([0xC1, 2])
+    r[66:82] = lock_bytes
+    for k in range(8):
+        r[82 + shift + 2 * k:84 + shift + 2 * k] = be16(0x0101 * (k + 1))
+    r[98 + shift] = 4
+    for i, value in enumerate(counters):
+        at = 100 + shift + (0, 16, 24)[i]
+        for word in range(4):
+            r[at + 2 * word:at + 2 * word + 2] = be16(value >> (16 * word))
+    r[132 + shift:136 + shift] = be16(6516) + be16(-9750)
+    for k in range(16):
+        r[392 + shift + 2 * k:394 + shift + 2 * k] = be16(k % 5)
+    return bytes(r)
+
+
+def tplus_seeds():
+    t = "tplusstatus_fuzz"
+    t6_lock = bytes([13, 3]) + be16(150) + be16(-40) + be16(-1234) + be16(12345) + bytes(4) + b"\x55\x55"
+    write(t, "t6_locked", tplus_status(424, 114, 0x31, 0, t6_lock, (1 << 40, 7, 99)))
+    write(t, "t6_marker", tplus_status(424, 121, 0x31, 0, bytes([31, 0x0F]) + bytes(12) + b"\x55\x55", (0, 0, 0)))
+    t4_lock = bytes([0x11, 100, 0, 0, 123, 7, 127, 9, 10, 11]) + be16(-1000) + bytes([12, 13, 0xB7, 14])
+    write(t, "t4plus_words", tplus_status(426, 105, 0x57, 2, t4_lock, (70000, 5, 6)))
+    write(t, "t4plus_halves", tplus_status(426, 118, 0x47, 2, t4_lock, (1 << 33, 5, 6)))
+
+
 def main():
     status_seeds()
     table_seeds()
+    tplus_seeds()
     factory_seeds()
     readback_seeds()
     sdt_seeds()
