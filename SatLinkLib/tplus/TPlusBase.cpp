@@ -1,18 +1,18 @@
 #include "tplus/TPlusBase.h"
 
 #include "core/FamilyMessages.h"
-#include "core/RfSettings.h"
 #include "core/Settings.h"
 #include "core/SignedLogin.h"
 #include "core/TableMessages.h"
 #include "core/itoa.h"
+#include "tplus/TPlusPidMessage.h"
 
 const TableSpec TPlusBase::kTables[] = {
-    {PID, 1, PID_ENTRIES, false, TABLE_PENDING, "8191"},
-    {RAW_FORWARD_FLAG, 1, PID_ENTRIES, true, TABLE_PENDING, "0"},
-    {DESTINATION_MASK, 1, PID_ENTRIES, false, TABLE_PENDING, "0"},
-    {PID_DESTINATION_IP, 1, DESTINATION_ENTRIES, false, TABLE_PENDING, "0.0.0.0"},
-    {PID_DESTINATION_PORT, 1, DESTINATION_ENTRIES, false, TABLE_PENDING, "0"},
+    {PID, 1, TPLUS_PID_ENTRIES, false, TABLE_PENDING, "8191"},
+    {RAW_FORWARD_FLAG, 1, TPLUS_PID_ENTRIES, true, TABLE_PENDING, "0"},
+    {DESTINATION_MASK, 1, TPLUS_PID_ENTRIES, false, TABLE_PENDING, "0"},
+    {PID_DESTINATION_IP, 1, TPLUS_DESTINATIONS, false, TABLE_PENDING, "0.0.0.0"},
+    {PID_DESTINATION_PORT, 1, TPLUS_DESTINATIONS, false, TABLE_PENDING, "0"},
     {PROGRAM_NUMBER, 1, PAT_ENTRIES, false, TABLE_PENDING, "0"},
     {PMT_PID, 1, PAT_ENTRIES, false, TABLE_PENDING, "0"},
     {CA_PROGRAM_NUMBER, 1, CA_TABLE_ENTRIES, false, TABLE_PENDING, "0"},
@@ -31,20 +31,14 @@ const int TPlusBase::kTableCount = sizeof kTables / sizeof kTables[0];
 
 namespace {
 
-const ReceiverParameter kRfParams[] = {
-    LBAND_FREQUENCY, SYMBOL_RATE, DVB_SIGNAL_TYPE_CONTROL, LNB_POWER, BAND, POLARITY, HI_VOLTAGE_SWITCH,
-    LONG_LINE_COMPENSATION_SWITCH, POLARITY_SWITCHING_VOLTAGE, BAND_SWITCHING_TONE_FREQUENCY, LO_FREQUENCY,
-    CARRIER_OVER_LO,
-};
-
 // The list sizes stored as definition values for the models that declare
 // the size parameter.
 const struct {
     ReceiverParameter parameter;
     int entries;
 } kListSizes[] = {
-    {SIZE_PID_LIST, TPlusBase::PID_ENTRIES},     {SIZE_IP_REMAP_LIST, IP_REMAP_RULES},
-    {SIZE_CA_PROGRAM_LIST, CA_TABLE_ENTRIES},    {SIZE_DESTINATION_LIST, TPlusBase::DESTINATION_ENTRIES},
+    {SIZE_PID_LIST, TPLUS_PID_ENTRIES},          {SIZE_IP_REMAP_LIST, IP_REMAP_RULES},
+    {SIZE_CA_PROGRAM_LIST, CA_TABLE_ENTRIES},    {SIZE_DESTINATION_LIST, TPLUS_DESTINATIONS},
     {SIZE_MINI_PAT_LIST, PAT_ENTRIES},           {SIZE_FIXED_KEY_LIST, FIXED_KEY_ENTRIES},
 };
 
@@ -57,8 +51,6 @@ const ReceiverParameter kCapabilities[] = {MPE, CODE_DOWNLOAD, NETWORK_CODE_DOWN
 const ReceiverParameter kNotCleared[] = {FIXED_KEY_PID, FIXED_KEY, FIXED_KEY_SIGN, CIPHER_SABER_KEY_FILE};
 
 }  // namespace
-
-const ConfigGroup TPlusBase::kRfGroup = makeGroup(kRfParams);
 
 TPlusBase::TPlusBase(const TPlusGeneration& generation, const TPlusModelInfo& model, uint16_t deviceCode)
     : m_generation(generation), m_model(model), m_ports(generation.ipRemapPort)
@@ -182,44 +174,4 @@ bool TPlusBase::reset()
         return false;
     SignedMessage message = commandCodeMessage(reset_command_code());
     return sendSigned(message, sharedFamilyKeyBlock(), CP_RESET);
-}
-
-// ---- Configuration ----
-
-bool TPlusBase::apply(ReceiverParameter p)
-{
-    if (p != ALL_PARAMETERS)
-        return false;
-    return applyRFConfig() && applyNetworkConfig();
-}
-
-bool TPlusBase::readCurrentSettings() { return true; }
-
-bool TPlusBase::changePassword(const char* /*newPassword*/, const unsigned char* /*key*/) { return false; }
-
-bool TPlusBase::applyRFConfig()
-{
-    if (!groupDue(kRfGroup))
-        return true;
-    Rf30Fields fields;
-    if (!valuesComplete(
-            [this, &fields](ValueReader& v) { fields = rf30FieldsFrom(v, m_generation.dvbs2Bit, m_generation.rfByte5); },
-            [this] { return refreshStatus(); }))
-        return false;
-    SignedMessage message = rf30Message(fields);
-    return sendGroup(kRfGroup, message, sharedFamilyKeyBlock(), CP_RF);
-}
-
-bool TPlusBase::applyNetworkConfig()
-{
-    if (!groupDue(kFamilyNetworkGroup))
-        return true;
-    if (!valuesComplete(
-            [](ValueReader& v) {
-                NetworkFields fields;
-                networkFieldsFrom(v, fields);
-            },
-            [this] { return refreshStatus(); }))
-        return false;
-    return applyNetworkGroup(kFamilyNetworkGroup, sharedFamilyKeyBlock(), CP_NETWORK, networkMessage);
 }

@@ -8,6 +8,7 @@
 #ifndef SATLINK_TPLUS_TPLUSBASE_H
 #define SATLINK_TPLUS_TPLUSBASE_H
 
+#include <functional>
 #include <string>
 
 #include "core/ConfigGroup.h"
@@ -29,10 +30,6 @@ struct TPlusGeneration {
 
 class TPlusBase : public Receiver {
 public:
-    // Entries of the PID table and of its destination table.
-    static constexpr int PID_ENTRIES = 32;
-    static constexpr int DESTINATION_ENTRIES = 16;
-
     // The family's tables (TableStore rules: pending entries for the tables
     // the user changes; clear texts are the free values; the fixed keys are
     // left alone by clear, no configuration carries them). Every table
@@ -45,8 +42,32 @@ public:
     // at least this length counts.
     static constexpr int LOGIN_LENGTH = 248;
 
-    // The RF message's group (the 30-byte message, core/RfSettings.h).
+    // ---- Configuration groups ----
+    // apply(ALL_PARAMETERS) sends, in this order, each group that has a
+    // modified member and that the model has (the parameter in brackets):
+    // the PID table, the CA programs (SIZE_CA_PROGRAM_LIST), the mini-PAT
+    // (SIZE_MINI_PAT_LIST), the RF settings, the CAM watchdog
+    // (CAM_WATCHDOG_INTERVAL), the fixed keys (SIZE_FIXED_KEY_LIST), the IP
+    // remap rules (SIZE_IP_REMAP_LIST), the CipherSaber settings
+    // (CIPHER_SABER_ITERATIONS), the CipherSaber server (CS_SERVER_IP) and the
+    // network settings; it stops at the first group that fails. A group's
+    // message is built from the pending values, else the current ones; when
+    // a value it needs was neither read nor written, the group is read first
+    // (the RF and network groups take a fresh status), and a failing read, or
+    // a value the message must not carry (a PID that is not 0-8191, an
+    // address that is not one), fails the group without sending. Once
+    // answered, the group is committed: its set pending values become current
+    // and its modified flags clear. Read-backs store current values, and the
+    // pending values of groups not modified.
+    static const ConfigGroup kPidGroup;
+    static const ConfigGroup kCaGroup;
+    static const ConfigGroup kPatGroup;
     static const ConfigGroup kRfGroup;
+    static const ConfigGroup kCamWatchdogGroup;
+    static const ConfigGroup kFixedKeyGroup;
+    static const ConfigGroup kIpRemapGroup;
+    static const ConfigGroup kCipherSaberGroup;
+    static const ConfigGroup kCsServerGroup;
 
     ~TPlusBase() override;
 
@@ -58,8 +79,9 @@ public:
     bool connected(int ms) override;
     bool login(const std::string& password) override;
     // ALL_PARAMETERS: every modified group in the family's order, the network
-    // last; the first group not answered ends the apply (false) and the
-    // later ones stay modified. Any other parameter: false, nothing sent.
+    // last; the first group that fails ends the apply (false) and the later
+    // ones stay modified. CAM_WATCHDOG_INTERVAL: that group alone (true with
+    // nothing sent on a model without it). Any other parameter: false.
     bool apply(ReceiverParameter p) override;
     // Every writeable pending value "0" and modified (the network values
     // only when `withNetwork`), the tables to their free values; the fixed
@@ -68,7 +90,11 @@ public:
     // The 26-byte reset message (core/FamilyMessages.h) on CP_RESET, only for
     // a model with RESET; true when the receiver answered.
     bool reset() override;
+    // Every table and setting the model has, in the order of the groups;
+    // every read runs, whatever the ones before it gave; true when all did.
     bool readCurrentSettings() override;
+    // The 38-byte password change (core/FamilyMessages.h) on CP_PASSWORD:
+    // the shared key block takes the new password whatever the answer.
     bool changePassword(const char* newPassword, const unsigned char* key) override;
     // The status poll (core/StatusPoll.h) on CP_STATUS: only a packet of the
     // generation's exact length with the receiver's MAC and one of the
@@ -97,12 +123,38 @@ public:
     // The model's DEVICE_TYPE number.
     int receiverTypeCode() const { return m_model.deviceType; }
 
-    // The RF message (30 bytes, CP_RF) when an RF value is modified; a value
-    // neither read nor written is taken from a fresh status first. The
-    // network message (46 bytes, CP_NETWORK) likewise, then the receiver
-    // must be reached at its old or new address before the group commits.
+    // The group steps of apply, each true when nothing of it is modified.
+    // The RF message (30 bytes, CP_RF) and the network message (46 bytes,
+    // CP_NETWORK), after which the receiver must be reached at its old or new
+    // address before the group commits.
+    bool applyPIDConfig();
+    bool applyCAConfig();
+    bool applyPATConfig();
     bool applyRFConfig();
+    bool applyCAMWatchdogInterval();
+    // Only when all 64 pending entries of the three tables were set by the
+    // caller (no read-back bytes are enciphered again as keys).
+    bool applyFixedKeys();
+    bool applyIPRemapRules();
+    // A key file named in CIPHER_SABER_KEY_FILE (modified, not empty) is read
+    // and checked (tplus/CipherSaberKeyFile.h) and sent with 00 01; else the
+    // settings alone go with 00 02. A key file that cannot be read, or whose
+    // digest does not match, fails the group without sending.
+    bool applyCipherSaber();
+    bool applyCSServer();
     bool applyNetworkConfig();
+
+    // The reads of readCurrentSettings; each false, changing nothing, when no
+    // reply of the table's length came.
+    bool readPIDTable();
+    bool readPATTable();
+    bool readCATable();
+    bool readCAMWatchdogInterval();
+    // Current values only: the bytes may be enciphered.
+    bool readFixedKeys();
+    bool readIPRemapRules();
+    bool readCipherSaber();
+    bool readCSServer();
 
 protected:
     TPlusBase(const TPlusGeneration& generation, const TPlusModelInfo& model, uint16_t deviceCode);
@@ -117,6 +169,17 @@ protected:
     StatusPacketRule statusRule() const;
     // A fresh status decoded into current values.
     bool refreshStatus();
+    // The read request of `length` bytes with `command` on socket
+    // `portIndex`, signed with the shared key block; true when a reply of
+    // `replyLength` bytes came and `decode` took it into `out`.
+    template <class Table>
+    bool readReply(int portIndex, uint8_t command, int length, int replyLength,
+                   bool (*decode)(const uint8_t*, int, Table&), Table& out);
+    // The step of a group whose message `build` makes from the values (false:
+    // a value it must not send): the read `read` first when a value is
+    // missing, then the message on `portIndex`, then the commit.
+    bool applyGroup(const ConfigGroup& group, int portIndex, const std::function<bool(ValueReader&)>& build,
+                    SignedMessage& message, const std::function<bool()>& read);
 
 private:
     const TPlusGeneration& m_generation;

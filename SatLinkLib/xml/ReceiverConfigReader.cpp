@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -295,6 +296,24 @@ int ConfigReader::carrierOverLo(const TiXmlElement* carrier)
 
 int Receiver::loadConfigFromXML(const std::string& fileName, bool withNetwork)
 {
+    // The file does not carry the fixed keys: whatever the family's clear
+    // does, their pending entries and flags come out of a load as they went
+    // in, so a load never sends them, nor makes bytes read from the receiver
+    // (which may be enciphered) into keys to send.
+    static const ReceiverParameter kFixedKeyTables[] = {FIXED_KEY_PID, FIXED_KEY, FIXED_KEY_SIGN};
+    const size_t tables = sizeof kFixedKeyTables / sizeof kFixedKeyTables[0];
+    std::vector<ParameterValue> keptEntries;
+    bool keptModified[tables] = {};
+    for (size_t t = 0; t < tables; ++t) {
+        const ReceiverParameter p = kFixedKeyTables[t];
+        keptModified[t] = m_modified[p];
+        const TableSpec* spec = m_tables.spec(p);
+        for (int i = 0; spec != nullptr && i < spec->entries; ++i) {
+            const ParameterValue* pending = m_tables.slot(p, PENDING_PARAMETERS, 0, i);
+            keptEntries.push_back(pending != nullptr ? *pending : ParameterValue());
+        }
+    }
+
     TiXmlDocument document;
     ConfigReader reader(*this);
     const int result = loadXmlFile(fileName, document) ? reader.read(document, withNetwork) : CONFIG_CANNOT_LOAD;
@@ -306,24 +325,18 @@ int Receiver::loadConfigFromXML(const std::string& fileName, bool withNetwork)
     if (reader.keyFileStored())
         m_modified[CIPHER_SABER_KEY_FILE] = false;
 
-    // The file does not carry the fixed keys: they keep their values and are
-    // not sent.
-    const int keys =
-        hasParameter(SIZE_FIXED_KEY_LIST) ? getParameter(SIZE_FIXED_KEY_LIST, CURRENT_PARAMETERS)->asShort() : 0;
-    for (ReceiverParameter p : {FIXED_KEY_PID, FIXED_KEY, FIXED_KEY_SIGN}) {
-        if (!hasParameter(p))
-            continue;
-        for (int i = 0; i < keys; ++i) {
-            ParameterValue* pending = getIndexedParameter(p, i, PENDING_PARAMETERS);
-            const ParameterValue* current = getIndexedParameter(p, i, CURRENT_PARAMETERS);
-            if (pending == current)
-                continue;  // no pending entry of its own (or outside the table)
-            if (current->isSet())
-                pending->setM_value(current->getM_value());
-            else
-                pending->setM_isSet(false);
+    size_t k = 0;
+    for (size_t t = 0; t < tables; ++t) {
+        const ReceiverParameter p = kFixedKeyTables[t];
+        m_modified[p] = keptModified[t];
+        const TableSpec* spec = m_tables.spec(p);
+        for (int i = 0; spec != nullptr && i < spec->entries; ++i, ++k) {
+            ParameterValue* pending = m_tables.slot(p, PENDING_PARAMETERS, 0, i);
+            if (pending != nullptr) {
+                pending->setM_value(keptEntries[k].getM_value());
+                pending->setM_isSet(keptEntries[k].isSet());
+            }
         }
-        m_modified[p] = false;
     }
     return CONFIG_LOADED;
 }

@@ -229,6 +229,10 @@ int addpidmpe_noprog(Receiver& rx, const int* pids, int count)
             continue;
         }
         step.setIndexed(PID, entry, decimalText(pids[i]));
+        // A free entry may have been read as raw (its kind bit is not
+        // kept): an MPE PID goes in as MPE.
+        if (rx.hasParameter(RAW_FORWARD_FLAG))
+            step.setIndexed(RAW_FORWARD_FLAG, entry, "0");
         failed = failed || !step.accepted();
     }
     if (failed || !step.commit())

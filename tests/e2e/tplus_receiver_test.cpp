@@ -73,15 +73,18 @@ protected:
         args.insert(args.end(), switches.begin(), switches.end());
         return runRxmt(args);
     }
-    // The login's one signed request: the PID table read, signed with the
-    // MAC and password (checked here with OpenSSL).
-    void expectSignedLogin(const char* mac)
+    // The login, then the reads of the tables: PID table reads (248 bytes,
+    // 00 01, zeros), each signed with the MAC and password (checked here with
+    // OpenSSL); no table written.
+    void expectSignedReads(const char* mac)
     {
-        const std::vector<Bytes> logins = accepted(m_sim, "pid");
-        ASSERT_EQ(logins.size(), 1u);
-        EXPECT_EQ(logins[0].size(), 248u);
-        EXPECT_EQ(head(logins[0], 4), "00010000");
-        EXPECT_TRUE(signatureValid(parseMac(mac), kPassword, logins[0]));
+        const std::vector<Bytes> reads = accepted(m_sim, "pid");
+        ASSERT_FALSE(reads.empty());
+        for (const Bytes& read : reads) {
+            EXPECT_EQ(read.size(), 248u);
+            EXPECT_EQ(head(read, 4), "00010000");
+            EXPECT_TRUE(signatureValid(parseMac(mac), kPassword, read));
+        }
     }
 
     Simulator m_sim{kAddress};
@@ -97,7 +100,7 @@ TEST_F(TPlusReceiver, T6ScreensCsvLinesAndXmlStatus)
     const ProcessResult r = run({"-shdev", "-shlan", "-shsat", "-shlnb", "-shtraf", "-csv1status", csv1,
                                  "-csv2status", csv2, "-xmlstatus"});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
-    expectSignedLogin(kT6Mac);
+    expectSignedReads(kT6Mac);
     const std::string screens =
         "\n\tNetwork Interface Settings:\n\n\tReceiver MAC Address:\t\t02-48-17-c6-00-05"
         "\n\tReceiver IP:\t\t\t127.0.0.5\n\tReceiver Subnet Mask:\t\t255.255.255.0"
@@ -141,7 +144,7 @@ TEST_F(TPlusReceiver, T4PlusScreensShowItsOwnValues)
     const std::string csv1 = m_sim.folder() + "/basic.csv";
     const ProcessResult r = run({"-shdev", "-shsat", "-shlnb", "-csv1status", csv1, "-xmlstatus"});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
-    expectSignedLogin(kT4Mac);
+    expectSignedReads(kT4Mac);
     // No receiver mode, Viterbi rate, C/N "100.0" above the limit, the
     // percentage capped, uncorrectables above the threshold, the LNB fault.
     const std::string screens =
@@ -185,7 +188,7 @@ TEST_P(TPlusLogin, EitherAnswerToTheQuery)
     const ProcessResult r = run({"-shdev"});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_EQ(r.out.substr(0, r.out.find("\n\tMAC")), std::string("\n\tDevice Type:\t") + c.device);
-    EXPECT_EQ(accepted(m_sim, "pid").size(), 1u);
+    EXPECT_FALSE(accepted(m_sim, "pid").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -103,6 +103,18 @@ def transfer_settings():
     return bytes.fromhex(key_hex), int(add_hex, 16)
 
 
+def decipher_fixed_keys(key, addend, table):
+    """The fixed key table as the program sends it deciphered: consecutive
+    8-byte TEA blocks, block b under the transfer key with each of its four
+    big-endian words increased by b times the addend (modulo 2**32)."""
+    words = struct.unpack(">4I", key)
+    out = bytearray()
+    for b in range(len(table) // 8):
+        block_key = struct.pack(">4I", *((w + b * addend) & MASK32 for w in words))
+        out += tea_decrypt(block_key, bytes(table[8 * b:8 * b + 8]))
+    return bytes(out)
+
+
 def command_codes():
     """The reset and factory reset command codes (4 bytes each) from the
     environment or the built-in defaults; a malformed setting is an error."""

@@ -8,21 +8,34 @@ and the password change carries its signature in its last 20 bytes, keyed
 with the MAC address and the password (checked with hashlib); a bad one gets
 no answer.  The messages without a command word are told apart by their port:
 
-  port   name           request (bytes)                       answer
-  6519   pid            00 01 PID table read / login (248)    00 01 + table + 22 zero bytes
-                        00 02 PID table write (248)           echo
-  6517   network        LAN settings (46)                     echo; then every socket
-                                                              moves to the new address
-  6531   rf             RF and LNB settings (30)              echo
-  8208   password       password change (38; blocks 0-7 and  echo; the new password
-                        8-15 TEA-enciphered with the          holds from then on
+  port   name           request (bytes)                        answer
+  6519   pid            00 01 PID table read / login (248)     00 01 + table + 22 zero bytes
+                        00 02 PID table write (248)            echo; the table is kept
+  6482   pat            00 01 / 00 02 mini-PAT (88)            the same way
+  6488   ca             00 01 CA programs read (56)            00 01 + programs + states (66)
+                        00 02 CA programs write (56)           echo
+  6517   network        LAN settings (46)                      echo; then every socket
+                                                               moves to the new address
+  6531   rf             RF and LNB settings (30)               echo
+  8208   password       password change (38; blocks 0-7 and    echo; the new password
+                        8-15 TEA-enciphered with the           holds from then on
                         transfer key, signed with the new
                         password)
-  8209   poll           GGHHII                                status packet
-  39321  reset          reset (26: the reset command code     echo; then silent for
-                        in bytes 0-3)                         --reset-silence-ms
-  6482 6488 6532 8197 8226 39316 (39318 on the T4-plus models) 39317 39318 39319 39314
-  39315 39065 8193: bound, no service yet
+  8209   poll           GGHHII                                 status packet
+  8226   fixed_keys     00 01 read (664)                       00 01 + keys in clear + 22 zero bytes
+                        00 02 write (664; bytes 2-641          echo; kept deciphered
+                        enciphered block by block)
+  39316  ip_remap       00 01 / 00 02 IP remap rules (282)     as the PID table
+         (39318 on the T4-plus models)
+  39319  cam_watchdog   00 01 / 00 02 CAM watchdog (26)        as the PID table
+  39321  reset          reset (26: the reset command code in   echo; then silent for
+                        bytes 0-3)                             --reset-silence-ms
+  39065  cipher_saber   00 00 read (90)                        00 00, 64 zero bytes, version,
+                                                               iterations, 22 zero bytes
+                        00 01 key and settings (90) /          echo; kept
+                        00 02 settings (90)
+  8193   cs_server      00 01 / 00 02 CipherSaber server (30)  as the PID table
+  6532 8197 39317 39318 39314 39315: bound, no service
 
 The messages (numbers big-endian):
   RF, 30 bytes:       0 2 symbol rate, 2 2 L-band frequency x 10, 4 1 control
@@ -42,9 +55,10 @@ with the status packet instead of the 40-byte DiscoveryReply.
 
 import simcore
 
-from simcore import Family, Port, Service, StatusLayout
+from simcore import Family, Port, Service, StatusLayout, table_write
 from simwire import (
-    command_codes, int_value, ip_bytes, ip_text, put_u16, put_u64_words, rf_from_config, s16, u16)
+    command_codes, decipher_fixed_keys, int_value, ip_bytes, ip_text, put_u16, put_u64_words, rf_from_config, s16,
+    u16)
 
 T6_MODELS = {"T6": 112, "R6UVE": 113, "T6CA": 114, "R6IDERO": 115, "Z6IRODAZU": 120, "Z6ARUVAVE2": 121,
              "Z6UDOVORADUZ": 122, "T6FK": 116, "D6ODURO": 117, "T6J": 119}
@@ -52,7 +66,7 @@ T4PLUS_MODELS = {"T4CA": 103, "D4OZADE": 105, "T4FK": 107, "T4PLUS": 105, "D4IRO
                  "D4OZEZEVI": 104, "T4IPREMAP": 108}
 
 PID_LENGTH = 248
-PID_PAYLOAD = PID_LENGTH - 24          # between the command word and random + signature
+FIXED_KEY_LENGTH = 664
 FRAME_TAIL = 22                        # random and signature
 
 # Status fields set with "status" (or --status NAME=VALUE), big-endian. On the
@@ -75,24 +89,53 @@ T4PLUS_STATUS_FIELDS = {
 COUNTERS = {"dvb_packets": 100, "eth_out": 116, "uncorrectable_ts": 124}
 
 
+def frame_read(name, table, length):
+    """A signed read of a stored table: the request's command word, the
+    table, and 22 zero bytes where a write has its random word and signature
+    (the reply has the request's length)."""
+    return Service(name, lambda rx, sock, peer, data: rx.reply(
+        name, sock, peer, bytes(data[:2]) + bytes(rx.tables[table]) + bytes(FRAME_TAIL)), (length,))
+
+
+def table_port(name, number, length):
+    """A port with a stored table: 00 01 reads it, 00 02 writes it."""
+    return Port(name, number, words={
+        0x0001: frame_read(name + "_read", name, length),
+        0x0002: table_write(name + "_write", name, (length,)),
+    })
+
+
 def tplus_ports(ip_remap_port):
     """The nineteen configuration ports; on the T4-plus models the IP remap
     rules use the program names' port, bound once."""
-    unused = [("pat", 6482), ("ca", 6488), ("unused_6532", 6532), ("unused_8197", 8197), ("fixed_keys", 8226),
-              ("ip_remap", ip_remap_port), ("factory_reset", 39317), ("cam_watchdog", 39319),
-              ("stream_info", 39314), ("vprogram", 39315), ("cipher_saber", 39065), ("cs_server", 8193)]
+    unused = [("unused_6532", 6532), ("unused_8197", 8197), ("factory_reset", 39317), ("stream_info", 39314),
+              ("vprogram", 39315)]
     if ip_remap_port != 39318:
         unused.append(("program_names", 39318))
     ports = [
-        Port("pid", 6519, words={
-            0x0001: Service("pid_read", "on_pid_read", (PID_LENGTH,)),
-            0x0002: Service("pid_write", "on_pid_write", (PID_LENGTH,)),
+        table_port("pid", 6519, PID_LENGTH),
+        table_port("pat", 6482, 88),
+        Port("ca", 6488, words={
+            0x0001: Service("ca_read", "on_ca_read", (56,)),
+            0x0002: table_write("ca_write", "ca", (56,)),
         }),
         Port("network", 6517, service=Service("network", "on_network", (46,))),
         Port("rf", 6531, service=Service("rf", "on_rf", (30,))),
         Port("password", 8208, service=Service("password", "on_password", (38,), signed=False)),
         Port("poll", "poll_port", poll=True),
+        Port("fixed_keys", 8226, words={
+            0x0001: frame_read("fixed_keys_read", "fixed_keys", FIXED_KEY_LENGTH),
+            0x0002: Service("fixed_keys_write", "on_fixed_keys_write", (FIXED_KEY_LENGTH,)),
+        }),
+        table_port("ip_remap", ip_remap_port, 282),
+        table_port("cam_watchdog", 39319, 26),
         Port("reset", 39321, service=Service("reset", "on_reset", (26,))),
+        Port("cipher_saber", 39065, words={
+            0x0000: Service("cipher_saber_read", "on_cipher_saber_read", (90,)),
+            0x0001: Service("cipher_saber_key", "on_cipher_saber_write", (90,)),
+            0x0002: Service("cipher_saber_settings", "on_cipher_saber_write", (90,)),
+        }),
+        table_port("cs_server", 8193, 30),
     ]
     ports.extend(Port(name, number) for name, number in unused)
     return ports
@@ -110,6 +153,13 @@ class TPlusReceiver(simcore.Receiver):
         "unicast_status_port": 0,
         "status_port": 0,
         "pid": {},
+        "pat": [],
+        "ca": {},
+        "cam_watchdog": 0,
+        "fixed_keys": [],
+        "ip_remap": {},
+        "cipher_saber": {},
+        "cs_server": {},
     }
     OPTIONS = [
         ("query-answer", str, "TPlus: answer the query by address with: discovery (40 bytes) or status"),
@@ -135,20 +185,66 @@ class TPlusReceiver(simcore.Receiver):
     # ---- tables and state
 
     def initial_tables(self):
-        pid = self.cfg["pid"] or {}
-        b = bytearray(PID_PAYLOAD)
+        """The tables as the frames carry them (after the command word):
+          pid           2+4i word, 4+4i mask (i < 32); 128+6j address, 132+6j port (j < 16)
+          pat           4i program number, 2+4i PMT PID (i < 16)
+          ca            2i program number; ca_states 2i state (i < 16)
+          cam_watchdog  the interval
+          fixed_keys    10i word (PID, 0x2000 odd), 2+10i the 8 key bytes (i < 64), in clear
+          ip_remap      0 enable; 2+16i action, 4+16i TTL, 6+16i original, 10+16i new, 14+16i mask
+          cs_server     0 address, 4 port"""
+        cfg = self.cfg
+        pid = cfg["pid"] or {}
+        p = bytearray(PID_LENGTH - 24)
         words = list(pid.get("words", [])) + [0x1FFF] * 32
         masks = list(pid.get("masks", [])) + [0] * 32
         for i in range(32):
-            put_u16(b, 4 * i, int_value(words[i]))
-            put_u16(b, 2 + 4 * i, int_value(masks[i]))
+            put_u16(p, 4 * i, int_value(words[i]))
+            put_u16(p, 2 + 4 * i, int_value(masks[i]))
         for j, dest in enumerate((pid.get("destinations") or [])[:16]):
-            b[128 + 6 * j:132 + 6 * j] = ip_bytes(dest.get("ip", "0.0.0.0"))
-            put_u16(b, 132 + 6 * j, int_value(dest.get("port", 0)))
-        return {"pid": b}
+            p[128 + 6 * j:132 + 6 * j] = ip_bytes(dest.get("ip", "0.0.0.0"))
+            put_u16(p, 132 + 6 * j, int_value(dest.get("port", 0)))
+        pat = bytearray(64)
+        for i, e in enumerate((cfg["pat"] or [])[:16]):
+            put_u16(pat, 4 * i, int_value(e.get("program", 0)))
+            put_u16(pat, 2 + 4 * i, int_value(e.get("pmt_pid", 0)))
+        ca_cfg = cfg["ca"] or {}
+        ca = bytearray(32)
+        states = bytearray(32)
+        for i, n in enumerate((ca_cfg.get("programs") or [])[:16]):
+            put_u16(ca, 2 * i, int_value(n))
+        for i, n in enumerate((ca_cfg.get("states") or [])[:16]):
+            put_u16(states, 2 * i, int_value(n))
+        watchdog = bytearray(2)
+        put_u16(watchdog, 0, int_value(cfg["cam_watchdog"]))
+        keys = bytearray(640)
+        for i in range(64):
+            put_u16(keys, 10 * i, 8191)
+        for i, e in enumerate((cfg["fixed_keys"] or [])[:64]):
+            put_u16(keys, 10 * i, int_value(e.get("pid", 8191)) | (0x2000 if e.get("odd") else 0))
+            keys[2 + 10 * i:10 + 10 * i] = bytes.fromhex(e.get("key", "00" * 8))
+        remap_cfg = cfg["ip_remap"] or {}
+        remap = bytearray(258)
+        put_u16(remap, 0, int_value(remap_cfg.get("enable", 0)))
+        for i, rule in enumerate((remap_cfg.get("rules") or [])[:16]):
+            at = 2 + 16 * i
+            put_u16(remap, at, int_value(rule.get("action", 0)))
+            put_u16(remap, at + 2, int_value(rule.get("ttl", 0)))
+            for k, name in ((4, "original"), (8, "new"), (12, "mask")):
+                remap[at + k:at + k + 4] = ip_bytes(rule.get(name, "0.0.0.0"))
+        cs_cfg = cfg["cs_server"] or {}
+        cs = bytearray(6)
+        cs[0:4] = ip_bytes(cs_cfg.get("ip", "0.0.0.0"))
+        put_u16(cs, 4, int_value(cs_cfg.get("port", 0)))
+        saber = cfg["cipher_saber"] or {}
+        return {"pid": p, "pat": pat, "ca": ca, "ca_states": states, "cam_watchdog": watchdog, "fixed_keys": keys,
+                "ip_remap": remap, "cs_server": cs,
+                "cipher_saber": bytes([int_value(saber.get("version", 0)), int_value(saber.get("iterations", 1))]),
+                "cipher_saber_key": bytes(64)}
 
     def family_state(self):
-        pid = self.tables["pid"]
+        t = self.tables
+        pid, keys, remap = t["pid"], t["fixed_keys"], t["ip_remap"]
         return {
             "rf": dict(self.rf),
             "unicast_status_ip": self.unicast_ip,
@@ -158,6 +254,20 @@ class TPlusReceiver(simcore.Receiver):
                     "masks": [u16(pid, 2 + 4 * i) for i in range(32)],
                     "destinations": [{"ip": ip_text(pid, 128 + 6 * j), "port": u16(pid, 132 + 6 * j)}
                                      for j in range(16)]},
+            "pat": {"programs": [u16(t["pat"], 4 * i) for i in range(16)],
+                    "pmt_pids": [u16(t["pat"], 2 + 4 * i) for i in range(16)]},
+            "ca": {"programs": [u16(t["ca"], 2 * i) for i in range(16)],
+                   "states": [u16(t["ca_states"], 2 * i) for i in range(16)]},
+            "cam_watchdog": u16(t["cam_watchdog"], 0),
+            "fixed_keys": {"words": [u16(keys, 10 * i) for i in range(64)],
+                           "keys": [bytes(keys[2 + 10 * i:10 + 10 * i]).hex() for i in range(64)]},
+            "ip_remap": {"enable": u16(remap, 0),
+                         "rules": [{"action": u16(remap, 2 + 16 * i), "ttl": u16(remap, 4 + 16 * i),
+                                    "original": ip_text(remap, 6 + 16 * i), "new": ip_text(remap, 10 + 16 * i),
+                                    "mask": ip_text(remap, 14 + 16 * i)} for i in range(16)]},
+            "cipher_saber": {"version": t["cipher_saber"][0], "iterations": t["cipher_saber"][1],
+                             "key": bytes(t["cipher_saber_key"]).hex()},
+            "cs_server": {"ip": ip_text(t["cs_server"], 0), "port": u16(t["cs_server"], 4)},
         }
 
     # ---- status
@@ -184,6 +294,7 @@ class TPlusReceiver(simcore.Receiver):
         igmp = self.late(98)
         r[igmp] = (r[igmp] & ~0x04) | (0x04 if self.net_flags & 4 else 0)
         put_u16(r, self.late(132), self.status_port)
+        r[self.late(392):self.late(424)] = self.tables["ca_states"]
         put_u16(r, self.late(134), self.rf["lo"])
         values = cfg.get("status") or {}
         for name, offset in COUNTERS.items():
@@ -209,11 +320,34 @@ class TPlusReceiver(simcore.Receiver):
 
     # ---- services (the signed ones get a request whose signature checked)
 
-    def on_pid_read(self, sock, peer, data):
-        return self.reply("pid_read", sock, peer, bytes(data[:2]) + bytes(self.tables["pid"]) + bytes(FRAME_TAIL))
+    def on_ca_read(self, sock, peer, data):
+        """66 bytes: the command word, the 16 program numbers, their 16 states."""
+        return self.reply("ca_read", sock, peer, bytes(data[:2]) + bytes(self.tables["ca"]) +
+                          bytes(self.tables["ca_states"]))
 
-    def on_pid_write(self, sock, peer, data):
-        return self.store_table("pid_write", "pid", sock, peer, data)
+    def on_fixed_keys_write(self, sock, peer, data):
+        """The 640 bytes after the command word arrive enciphered; they are
+        kept in clear."""
+        self.tables["fixed_keys"] = bytearray(
+            decipher_fixed_keys(self.transfer_key, self.transfer_addend, data[2:642]))
+        self.write_state()
+        return self.reply("fixed_keys_write", sock, peer, self.echo(data))
+
+    def on_cipher_saber_write(self, sock, peer, data):
+        """00 01: a new key (bytes 2-65) and the settings; 00 02: the settings
+        (version byte 66, iterations byte 67)."""
+        service = "cipher_saber_key" if data[1] == 0x01 else "cipher_saber_settings"
+        if data[1] == 0x01:
+            self.tables["cipher_saber_key"] = bytes(data[2:66])
+        self.tables["cipher_saber"] = bytes(data[66:68])
+        self.write_state()
+        return self.reply(service, sock, peer, self.echo(data))
+
+    def on_cipher_saber_read(self, sock, peer, data):
+        """90 bytes: the command word, 64 zero bytes (the key is never read
+        back), version, iterations, 22 zero bytes."""
+        return self.reply("cipher_saber_read", sock, peer,
+                          bytes(data[:2]) + bytes(64) + bytes(self.tables["cipher_saber"]) + bytes(FRAME_TAIL))
 
     def on_rf(self, sock, peer, data):
         self.rf = {"symbol_rate": u16(data, 0), "lband_tenths": u16(data, 2), "control": data[4],

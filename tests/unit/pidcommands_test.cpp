@@ -184,6 +184,21 @@ TEST_F(MpeFlatTest, AddAndDeleteUseFreeEntries)
     EXPECT_EQ(rx.current(PID, 2), "8191");
 }
 
+// A free entry read back as raw takes an MPE PID as MPE; a model without the
+// kind of its entries writes only the PID.
+TEST_F(MpeFlatTest, AddedPidsAreMpe)
+{
+    for (bool kinds : {true, false}) {
+        SCOPED_TRACE(kinds);
+        TableReceiver& rx = kinds ? installFlatModel(4, 1) : installFlatModel(4, 1, {RAW_FORWARD_FLAG});
+        rx.setCurrent(RAW_FORWARD_FLAG, 0, "1");
+        const std::vector<int> pids = {100};
+        EXPECT_EQ(run([&] { return addpidmpe_command(pids.data(), 1); }), "Successfully added MPE PIDs.\n");
+        EXPECT_EQ(rx.current(PID, 0), "100");
+        EXPECT_EQ(rx.current(RAW_FORWARD_FLAG, 0), kinds ? "0" : "");
+    }
+}
+
 TEST_F(MpeFlatTest, AddRefusals)
 {
     struct Case {

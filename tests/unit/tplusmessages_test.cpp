@@ -14,6 +14,7 @@
 
 #include "LoopbackPeer.h"
 #include "SignatureReference.h"
+#include "TPlusPeerReceiver.h"
 #include "core/ConfigPortTable.h"
 #include "core/FamilyMessages.h"
 #include "core/Password.h"
@@ -25,70 +26,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace tplustest;
 
-const std::array<uint8_t, 6> kMac = {0x02, 0x48, 0x17, 0x00, 0x06, 0x01};
 const char kPassword[] = "pw";
-
-Bytes statusPacket(bool t6, uint8_t code)
-{
-    Bytes p(t6 ? 424 : 426, 0);
-    p[32] = code;
-    p[33] = 0x21;
-    std::memcpy(p.data() + 34, kMac.data(), kMac.size());
-    p[60] = 0x6B;  // symbol rate 27500
-    p[61] = 0x6C;
-    return p;
-}
-
-// A model at the peer's address whose every configuration port is the
-// peer's port, made from its status packet and logged in.
-template <class Model>
-class PeerReceiver : public Model {
-public:
-    PeerReceiver(LoopbackPeer& peer, bool t6, uint8_t code)
-        : Model(statusPacket(t6, code).data(), code), m_port(peer.port())
-    {
-        this->setCurrentParameter(RECEIVER_IP, formatIPv4(peer.address()));
-        this->setRemote();
-    }
-    uint16_t configPort(int index, ParameterSet) override
-    {
-        return index >= 0 && index < CONFIG_PORT_COUNT ? m_port : 0;
-    }
-    bool modified(ReceiverParameter p) const { return this->m_modified[p]; }
-    // A poll whose accepted packet becomes the status packet.
-    bool poll(int ms) { return this->pollInto(ms); }
-
-private:
-    uint16_t m_port;
-};
-
-const Bytes kPoll = {'G', 'G', 'H', 'H', 'I', 'I'};
-
-// The peer's answer: the status packet to a poll, else the request itself.
-LoopbackPeer::Script echoAndStatus(const Bytes& status)
-{
-    return [status](int, const Bytes& request) {
-        return std::vector<Bytes>{request == kPoll ? status : request};
-    };
-}
-
-// The requests the peer received that are not status polls.
-std::vector<Bytes> messages(LoopbackPeer& peer)
-{
-    std::vector<Bytes> out;
-    for (const Bytes& r : peer.received())
-        if (r != kPoll)
-            out.push_back(r);
-    return out;
-}
-
-bool connect(Receiver& r)
-{
-    KAVIX_ERRORS error = ERR_NONE;
-    return r.connect(50, error, false);
-}
 
 std::string hex(const Bytes& b, size_t from, size_t to) { return hexOf(b.data() + from, to - from); }
 

@@ -384,8 +384,20 @@ def tplus_seeds():
     write(t, "t4plus_halves", tplus_status(426, 118, 0x47, 2, t4_lock, (1 << 33, 5, 6)))
 
 
+def tplus_readback_seeds():
+    t = "tplusreadback_fuzz"
+    words = [0x7FFF, 0x2064, 0x0064, 0x1FFF] + [0x1FFF] * 28
+    masks = [0x8000, 0, 0xC000, 0] + [0] * 28
+    table = b"".join(be16(w) + be16(m) for w, m in zip(words, masks))
+    destinations = bytes([10, 0, 0, 5]) + be16(1234) + bytes([239, 1, 1, 2]) + be16(0xFFFF)
+    write(t, "pid_reply", sized(b"\x00\x01" + table + destinations, 248))
+    write(t, "cipher_saber_reply", sized(b"\x00\x00" + bytes(64) + bytes([1, 20]), 90))
+    write(t, "cs_server_reply", sized(b"\x00\x01" + bytes([10, 9, 8, 7]) + be16(40000), 30))
+
+
 def main():
     status_seeds()
+    tplus_readback_seeds()
     table_seeds()
     tplus_seeds()
     factory_seeds()
