@@ -48,5 +48,7 @@ inline std::string flagText(bool on) { return on ? "1" : "0"; }
 // A number of tenths as text with its tenth kept: 12345 gives "1234.5",
 // 12000 gives "1200".
 std::string tenthsText(unsigned tenths);
+// A three-byte language code ("eng") as text, ending earlier at a zero byte.
+std::string languageText(const uint8_t* three);
 
 #endif

@@ -54,19 +54,37 @@ int16_t signedLoFrequency(ValueReader& values)
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(carrierOverLo ? lo : -lo) & 0xFFFFu));
 }
 
+std::string lnbValueText(ReceiverParameter p, uint8_t control)
+{
+    for (const auto& lnb : kLnbBits) {
+        if (lnb.parameter == p)
+            return flagText(control & lnb.bit);
+    }
+    return std::string();
+}
+
+std::string loValueText(ReceiverParameter p, int16_t lo)
+{
+    const int32_t value = lo;
+    if (p == CARRIER_OVER_LO)
+        return flagText(value >= 0);
+    if (p == LO_FREQUENCY)
+        return decimalText(value < 0 ? -value : value);
+    return std::string();
+}
+
 void addLnbValueTexts(ValueTexts& out, uint8_t control, const Receiver& receiver)
 {
     for (const auto& lnb : kLnbBits) {
         if (receiver.hasParameter(lnb.parameter))
-            addSingle(out, lnb.parameter, flagText(control & lnb.bit));
+            addSingle(out, lnb.parameter, lnbValueText(lnb.parameter, control));
     }
 }
 
 void addLoValueTexts(ValueTexts& out, int16_t lo)
 {
-    const int32_t value = lo;
-    addSingle(out, CARRIER_OVER_LO, flagText(value >= 0));
-    addSingle(out, LO_FREQUENCY, decimalText(value < 0 ? -value : value));
+    addSingle(out, CARRIER_OVER_LO, loValueText(CARRIER_OVER_LO, lo));
+    addSingle(out, LO_FREQUENCY, loValueText(LO_FREQUENCY, lo));
 }
 
 RfSettings rfSettingsFrom(ValueReader& values)

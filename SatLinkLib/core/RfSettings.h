@@ -7,6 +7,7 @@
 #define SATLINK_CORE_RFSETTINGS_H
 
 #include <cstdint>
+#include <string>
 
 #include "core/SignedMessage.h"
 #include "core/ValueReader.h"
@@ -34,6 +35,12 @@ uint8_t lnbControlByte(ValueReader& values);
 // LO_FREQUENCY in MHz as it travels: positive when CARRIER_OVER_LO is on,
 // negated when it is off; the low 16 bits of the result.
 int16_t signedLoFrequency(ValueReader& values);
+// The text of LNB switch `p` in a control byte ("1"/"0"); "" when `p` is not
+// one of the seven switches.
+std::string lnbValueText(ReceiverParameter p, uint8_t control);
+// The text of LO_FREQUENCY (the magnitude) or CARRIER_OVER_LO ("0" when
+// negative, else "1") of a signed LO frequency; "" for any other parameter.
+std::string loValueText(ReceiverParameter p, int16_t lo);
 // The read-back texts of the LNB switches of a control byte (every switch the
 // model has) and of a signed LO frequency (LO_FREQUENCY, CARRIER_OVER_LO).
 void addLnbValueTexts(ValueTexts& out, uint8_t control, const Receiver& receiver);

@@ -4,6 +4,7 @@
 
 #include "core/MessageFields.h"
 #include "core/PacketReader.h"
+#include "core/StatusTexts.h"
 #include "core/itoa.h"
 #include "core/timestamp.h"
 #include "t8/T8Command.h"
@@ -101,31 +102,14 @@ std::string decodeT8Status(ReceiverParameter p, const uint8_t* reply, double lba
         return flagText(lock != 0);
     case DATA_LOCK:
         return flagText(r.u16(8) != 0 ? lock >= 2 : lock != 0);
-    case SIGNAL_STRENGTH_AS_DBM: {
-        if (lock == 0)
-            return "-100";
-        const int dbm = r.s16(24);
-        return decimalText(dbm >= 5 ? 100 : dbm);
-    }
-    case SIGNAL_STRENGTH_AS_PERCENTAGE: {
-        if (lock == 0)
-            return "0.0";
-        const int dbm = r.s16(24);
-        int percent;
-        if (dbm <= -75)
-            percent = 0;
-        else if (dbm <= -25)
-            percent = (dbm + 75) * 2;
-        else
-            percent = 101;
-        return format("%f", percent);
-    }
+    case SIGNAL_STRENGTH_AS_DBM:
+        return signalStrengthDbmText(lock != 0, r.s16(24));
+    case SIGNAL_STRENGTH_AS_PERCENTAGE:
+        return signalStrengthPercentText(lock != 0, r.s16(24));
     case CARRIER_TO_NOISE:
-        return format("%f", r.s16(26) / 10.0);
-    case VBER: {
-        const float rate = static_cast<float>(r.u32(28) / 1e9);
-        return format("%.2e", rate);
-    }
+        return carrierToNoiseText(r.s16(26), 10);
+    case VBER:
+        return errorRateText(static_cast<float>(r.u32(28) / 1e9));
     case LDPC_BER: {
         const uint32_t value = r.u32(32);
         if (value == 10000000)

@@ -4,19 +4,6 @@
 #include "core/itoa.h"
 #include "t8/T8Command.h"
 
-namespace {
-
-// Three language characters, ending earlier at a zero byte.
-std::string language(const uint8_t* p)
-{
-    std::string text;
-    for (int k = 0; k < 3 && p[k] != 0; ++k)
-        text.push_back(static_cast<char>(p[k]));
-    return text;
-}
-
-}  // namespace
-
 SignedMessage t8StreamInfoRequest(uint16_t type, uint16_t number)
 {
     SignedMessage m = t8Request(T8_STREAM_INFO);
@@ -39,11 +26,11 @@ bool t8DecodeStreamInfo(const uint8_t* reply, int length, T8StreamInfo& out)
     s.pcrPid = getU16be(reply + 18);
     for (int j = 0; j < T8_STREAM_AUDIO_ENTRIES; ++j) {
         s.audio[j].pid = getU16be(reply + 20 + 2 * j);
-        s.audio[j].language = language(reply + 84 + 4 * j);
+        s.audio[j].language = languageText(reply + 84 + 4 * j);
         s.audio[j].type = reply[87 + 4 * j];
     }
     s.teletextPid = getU16be(reply + 212);
-    s.teletextLanguage = language(reply + 214);
+    s.teletextLanguage = languageText(reply + 214);
     out = s;
     return true;
 }
