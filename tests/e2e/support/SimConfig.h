@@ -72,6 +72,13 @@ SimConfig lockedDvbS2();
 // 224.1.1.1 -> 239.2.2.2.
 SimConfig forwardingTables();
 
+// A T6V or T6VCA receiver: its model, MAC address and password.
+SimConfig t6vReceiver(const std::string& model, const std::string& mac, const std::string& password);
+// Its forwarding table: programs 100 to 239.1.1.1:5000 and 200 to
+// 239.1.1.2:5002 in slots 0 and 1, no whole-stream forwarding; the SDT
+// names both ("Prov - News (CA)", "Radio - Two") in two sections.
+SimConfig t6vPrograms();
+
 }  // namespace e2e
 
 #endif
