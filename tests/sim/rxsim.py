@@ -5,6 +5,7 @@ One process plays one receiver on its own loopback address 127.0.0.N.  The
 model (--model, or --family) picks the family module that plays it:
 
   t8sim.py      the T8 family and its command protocol
+  tj8sim.py     the TJ8 family (T8N) and its configuration ports
   statussim.py  the families the bench only discovers and polls
   examplesim.py an example family (--family example) for the core's tests
 
@@ -36,12 +37,13 @@ import examplesim
 import simcore
 import statussim
 import t8sim
+import tj8sim
 
 from simwire import SimError, self_test
 
 # Every family a simulator can play; a model name or device code belongs to
 # the first family that lists it.
-FAMILIES = t8sim.FAMILIES + statussim.FAMILIES + examplesim.FAMILIES
+FAMILIES = t8sim.FAMILIES + tj8sim.FAMILIES + statussim.FAMILIES + examplesim.FAMILIES
 
 
 def main(argv):

@@ -91,6 +91,18 @@ def tea_decrypt(key, block):
     return struct.pack(">2I", left, right)
 
 
+def fixed_keys_decrypt(key, addend, data):
+    """The fixed-key entries as the program enciphers them for transfer,
+    deciphered: consecutive 8-byte TEA blocks, the key's four big-endian
+    words each increased by the addend (modulo 2**32) after every block."""
+    words = list(struct.unpack(">4I", key))
+    out = bytearray(data)
+    for off in range(0, len(out) - len(out) % 8, 8):
+        out[off:off + 8] = tea_decrypt(struct.pack(">4I", *words), bytes(out[off:off + 8]))
+        words = [(w + addend) & MASK32 for w in words]
+    return bytes(out)
+
+
 def transfer_settings():
     """The transfer key (16 bytes) and addend from the environment or the
     built-in defaults; a malformed setting is an error."""

@@ -25,6 +25,7 @@
 #include "t8/T8VCA.h"
 #include "t8/T8VS2.h"
 #include "t8/T8VS2CA.h"
+#include "tj/T8N.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         {"T8", typeid(T8)},       {"T8CA", typeid(T8CA)},       {"T8S2", typeid(T8S2)},   {"T8S2CA", typeid(T8S2CA)},
         {"T8V", typeid(T8V)},     {"T8VCA", typeid(T8VCA)},     {"T8VS2", typeid(T8VS2)}, {"T8VS2CA", typeid(T8VS2CA)},
         {"T8D", typeid(T8D)},     {"T8E", typeid(T8E)},         {"T8R", typeid(T8R)},     {"T8M", typeid(T8M)},
-        {"T8MCA", typeid(T8MCA)},
+        {"T8MCA", typeid(T8MCA)}, {"T8N", typeid(T8N)},
     };
 
     std::set<uint16_t> codes;
@@ -208,7 +209,9 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         }
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(std::type_index(typeid(*r)), it->second);
-        EXPECT_EQ(current(*r, DEVICE_TYPE), std::to_string(row.deviceType));
+        // A family made from its status packets keeps no identity from a
+        // discovery reply (its byte 32 is not the model's type code).
+        EXPECT_EQ(current(*r, DEVICE_TYPE), model->family == FAMILY_T8 ? std::to_string(row.deviceType) : "");
         EXPECT_EQ(current(*r, RECEIVER_IP), "10.1.2.3");
         EXPECT_TRUE(r->isRemote());
     }
