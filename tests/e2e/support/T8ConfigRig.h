@@ -1,6 +1,7 @@
-// Helpers of the T8 configuration end-to-end tests: a simulated T8 receiver
-// and the library's receiver object for it, made from its answer to the
-// query by address, connected and logged in, driven in this process.
+// Helpers of the configuration end-to-end tests: a simulated receiver and the
+// library's receiver object for it, made from its answer to the query by
+// address (a T8 discovery reply, or the status packet of a family that polls
+// its status), connected and logged in, driven in this process.
 #ifndef RXMT_E2E_T8CONFIGRIG_H
 #define RXMT_E2E_T8CONFIGRIG_H
 
@@ -30,6 +31,11 @@ public:
     // the query by address (40 bytes); the rig owns it.
     bool startWith(const SimConfig& config, const std::vector<std::string>& args,
                    Receiver* (*make)(const unsigned char* reply));
+    // The same with a receiver object made by the caller from the simulator's
+    // answer to one status poll (GGHHII on port 8209), padded with zeros to
+    // MAX_DATAGRAM bytes; the rig owns it.
+    bool startWithStatus(const SimConfig& config, const std::vector<std::string>& args,
+                         Receiver* (*make)(const unsigned char* status));
     const std::string& why() const { return m_why; }
 
     Receiver& rx() { return *m_receiver; }
@@ -57,6 +63,10 @@ public:
     }
 
 private:
+    // Connects and logs in the receiver made; false, with the reason, when
+    // none was made or a step fails.
+    bool finish(const SimConfig& config);
+
     Simulator m_sim;
     std::unique_ptr<Receiver> m_receiver;
     std::string m_why;
