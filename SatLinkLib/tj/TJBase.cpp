@@ -53,7 +53,6 @@ const ReceiverParameter kIpRemapParams[] = {IP_REMAP_ENABLE, MCAST_SOURCE_REMAP,
                                             IP_REMAP_MASK,   IP_REMAP_TTL,       IP_REMAP_ACTION};
 const ReceiverParameter kIpRemapTables[] = {ORIGINAL_IP, NEW_IP, IP_REMAP_MASK, IP_REMAP_TTL, IP_REMAP_ACTION};
 
-const int kPidEntries = 16;
 const char kPidListSize[] = "16";
 
 // The list sizes a model stores when it declares them, in storing order.
