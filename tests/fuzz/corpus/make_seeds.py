@@ -330,6 +330,8 @@ def config_seeds():
     write(x, "t8vs2.xml", vs2)
     write(x, "nested_64.xml", "<a>" * 63 + "<b x='1'>text<!-- c --><![CDATA[<z>]]></b>" + "</a>" * 63)
     write(x, "declaration.xml", b"<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE r><r a='&amp;'>\r\n</r>")
+    # Ends inside a UTF-8 character: the parser must not step past the text.
+    write(x, "utf8_lead_byte_at_the_end", b"<?xml+!<a><e><?xml# v>\xc4")
     write(x, "receiver_text", b"Sport\x01HD &#x41; \xc3\xa9t\xc3 \xef\xbf\xbe <b> \"q\" \x7f")
     for name, value in (("address", "010.1.2.3"), ("port", "0080"), ("number", "1.2e3")):
         write(t, "value_" + name, value)
@@ -370,9 +372,23 @@ def tj_seeds():
     write("tjreadback_fuzz", "ip_remap", bytes(remap))
 
 
+# ---- Table read-backs of the TPlus and TJ families, and a status packet ----
+
+def table_seeds():
+    t = "tablemessages_fuzz"
+    write(t, "ca_reply", sized(b"\x00\x01" + be16(257), 34) + sized(be16(3), 32))
+    write(t, "pat_reply", sized(b"\x00\x01" + be16(7) + be16(256), 88))
+    write(t, "cam_reply", sized(b"\x00\x01" + be16(40000), 26))
+    write(t, "fixed_key_reply", sized(b"\x00\x01" + be16(0x2064) + bytes(range(8)), 664))
+    rule = be16(1) + be16(16) + bytes([239, 1, 2, 3, 10, 0, 0, 9, 255, 255, 255, 255])
+    write(t, "ip_remap_reply", sized(b"\x00\x01" + be16(2) + rule, 282))
+    write(t, "t6_status", sized(bytes(32) + bytes([112, 0]) + MAC, 424))
+
+
 def main():
     tj_seeds()
     status_seeds()
+    table_seeds()
     factory_seeds()
     readback_seeds()
     sdt_seeds()
