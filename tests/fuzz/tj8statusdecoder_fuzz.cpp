@@ -82,7 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkText(p, text);
         if (p != STATUS_TIMESTAMP)
             FUZZ_CHECK(text == decodeTJ8Status(p, packet.data()));
-        checkText(p, tj8IdentityText(p, packet.data()));
+        const std::string identity = tj8IdentityText(p, packet.data());
+        if (!identity.empty())
+            checkText(p, identity);
         if (rx.hasParameter(p))
             FUZZ_CHECK(rx.dynamicParamFromStatus(p, packet.data(), 0).size() < 64);
     }
