@@ -47,8 +47,10 @@ std::string signalPercentText(bool locked, int dbm)
 
 std::string carrierToNoiseText(int tenths) { return format("%f", tenths / 10.0); }
 
-std::string errorRateText(uint32_t count, double divisor)
+std::string errorRateText(uint32_t count, double divisor, int digits)
 {
     const float rate = static_cast<float>(count / divisor);
-    return format("%.2e", rate);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", digits, static_cast<double>(rate));
+    return text;
 }

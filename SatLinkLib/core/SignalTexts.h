@@ -22,7 +22,7 @@ std::string signalPercentText(bool locked, int dbm);
 // CARRIER_TO_NOISE from tenths of a dB, formatted "%f" (-15 gives -1.500000).
 std::string carrierToNoiseText(int tenths);
 // An error rate: `count` / `divisor` as a single-precision number, formatted
-// "%.2e" (1234 / 1e6 gives 1.23e-03).
-std::string errorRateText(uint32_t count, double divisor);
+// "%.Ne" with N = `digits` (1234 / 1e6 gives 1.23e-03).
+std::string errorRateText(uint32_t count, double divisor, int digits = 2);
 
 #endif

@@ -9,17 +9,6 @@
 #include "core/timestamp.h"
 #include "t8/T8Command.h"
 
-namespace {
-
-std::string format(const char* pattern, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-}  // namespace
-
 // The status reply, 94 bytes (u16/s16: unsigned/signed 16-bit big-endian
 // word; L is the lock word):
 //
@@ -108,8 +97,7 @@ std::string decodeT8Status(ReceiverParameter p, const uint8_t* reply, double lba
         const uint32_t value = r.u32(32);
         if (value == 10000000)
             return "N/A";
-        const float rate = static_cast<float>(value / 4.0);
-        return format("%.3e", rate);
+        return errorRateText(value, 4.0, 3);
     }
     case CAM_STATUS:
         return decimalText(r.u8(39));

@@ -425,12 +425,19 @@ def rf_state(b):
 #  10 480 16 program entries of 30 bytes:
 #         0 2 type, 2 2 flags, 4 2 program number, 6 4 destination address,
 #         10 2 destination port, 12 2 TTL, 14 16 eight PIDs
+def put_forwarding(b, cfg):
+    """The forwarding head of the T8 video program and TJ PID tables: 2 mode
+    (1 off, 2 whole stream with nulls, 3 without), 4 stream destination
+    address, 2 stream destination port."""
+    put_u16(b, 0, int_value(cfg.get("mode", 1)))
+    b[2:6] = ip_bytes(cfg.get("stream_ip", "0.0.0.0"))
+    put_u16(b, 6, int_value(cfg.get("stream_port", 0)))
+
+
 def vprogram_from_config(vp):
     vp = vp or {}
     b = bytearray(488)
-    put_u16(b, 0, int_value(vp.get("mode", 1)))
-    b[2:6] = ip_bytes(vp.get("stream_ip", "0.0.0.0"))
-    put_u16(b, 6, int_value(vp.get("stream_port", 0)))
+    put_forwarding(b, vp)
     for i, prog in enumerate((vp.get("programs") or [])[:16]):
         o = 8 + 30 * i
         put_u16(b, o, int_value(prog.get("type", 0)))

@@ -33,8 +33,8 @@ import simcore
 
 from simcore import Family, Port, Service, StatusLayout
 from simwire import (
-    build_generic_status, command_codes, fixed_keys_decrypt, int_value, ip_bytes, ip_text, put_u16, put_u64_words,
-    remap_from_config, remap_state, rf_from_config, rf_state, signature_ok, tea_decrypt, u16)
+    build_generic_status, command_codes, fixed_keys_decrypt, int_value, ip_bytes, ip_text, put_forwarding,
+    put_u16, put_u64_words, remap_from_config, remap_state, rf_from_config, rf_state, u16)
 
 WRITE = 0x0002
 READ = 0x0001
@@ -76,9 +76,7 @@ def pid_from_config(pid):
     """The PID table as kept: 2 mode, 4 stream address, 2 stream port, 16 PIDs."""
     pid = pid or {}
     b = bytearray(40)
-    put_u16(b, 0, int_value(pid.get("mode", 1)))
-    b[2:6] = ip_bytes(pid.get("stream_ip", "0.0.0.0"))
-    put_u16(b, 6, int_value(pid.get("stream_port", 0)))
+    put_forwarding(b, pid)
     pids = list(pid.get("pids") or [])
     for i in range(16):
         put_u16(b, 8 + 2 * i, int_value(pids[i]) if i < len(pids) else 8191)
@@ -250,20 +248,7 @@ class TJ8Receiver(simcore.Receiver):
         two zero bytes; 8 8 TEA(transfer key): new password, zero padded;
         16 2 random; 18 20 signature over bytes 0-17 before enciphering,
         keyed with the MAC address and the new password."""
-        plain = bytearray(data)
-        plain[0:8] = tea_decrypt(self.transfer_key, data[0:8])
-        plain[8:16] = tea_decrypt(self.transfer_key, data[8:16])
-        if bytes(plain[0:6]) != self.mac or plain[6:8] != b"\0\0":
-            return "bad-password-block"
-        new_password = bytes(plain[8:16])
-        if not signature_ok(self.mac, new_password, bytes(plain)):
-            return "bad-signature"
-        verdict = self.accept("password")
-        if verdict:
-            return verdict
-        self.password = new_password
-        self.write_state()
-        return self.reply("password", sock, peer, self.echo(data))
+        return self.change_password(sock, peer, data, 0)
 
     def on_reset(self, sock, peer, data):
         if bytes(data[0:4]) != self.reset_code:

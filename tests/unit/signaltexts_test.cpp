@@ -27,6 +27,7 @@ TEST(SignalTexts, CodesAndTexts)
     EXPECT_EQ(errorRateText(1234, 1e6), "1.23e-03");
     EXPECT_EQ(errorRateText(1234, 1e9), "1.23e-06");
     EXPECT_EQ(errorRateText(0, 1e6), "0.00e+00");
+    EXPECT_EQ(errorRateText(1234, 4.0, 3), "3.085e+02");
 }
 
 TEST(RfSettingsTexts, SignalTypeLnbBitsAndLo)
