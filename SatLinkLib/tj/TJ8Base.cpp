@@ -67,14 +67,13 @@ bool TJ8Base::readStatusValues()
 
 bool TJ8Base::applyRFConfig()
 {
-    if (!groupDue(kRfGroup))
-        return true;
-    RfSettings settings;
-    if (!valuesComplete([&settings](ValueReader& v) { settings = rfSettingsFrom(v); },
-                        [this] { return readStatusValues(); }))
-        return false;
-    SignedMessage message = tj8RfMessage(settings);
-    return sendGroup(kRfGroup, message, sharedFamilyKeyBlock(), CP_RF);
+    return sendTableGroup(
+        kRfGroup, CP_RF,
+        [](ValueReader& v, SignedMessage& m) {
+            m = tj8RfMessage(rfSettingsFrom(v));
+            return true;
+        },
+        [this] { return readStatusValues(); });
 }
 
 bool TJ8Base::applyNetworkConfig()

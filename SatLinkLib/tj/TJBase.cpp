@@ -225,123 +225,151 @@ bool TJBase::readTable(int portIndex, int length, unsigned char* reply, int repl
     return getConfig(portIndex, request.data(), reply, static_cast<int>(request.size()), replyLength);
 }
 
+bool TJBase::sendTableGroup(const ConfigGroup& group, int portIndex, const MessageBuilder& build,
+                            const std::function<bool()>& read)
+{
+    if (!groupDue(group))
+        return true;
+    SignedMessage message(0);
+    bool valid = false;
+    if (!valuesComplete([&build, &message, &valid](ValueReader& v) { valid = build(v, message); }, read) || !valid)
+        return false;
+    return sendGroup(group, message, sharedFamilyKeyBlock(), portIndex);
+}
+
+bool TJBase::readTableGroup(const ConfigGroup& group, int portIndex, int length, int replyLength,
+                            const ReplyDecoder& decode)
+{
+    unsigned char reply[MAX_DATAGRAM] = {};
+    ValueTexts texts;
+    if (replyLength > MAX_DATAGRAM || !readTable(portIndex, length, reply, replyLength) ||
+        !decode(reply, replyLength, texts))
+        return false;
+    storeReadBack(texts, group);
+    return true;
+}
+
 // ---- PID table ----
 
 bool TJBase::applyPIDConfig()
 {
-    if (!groupDue(kPidGroup))
-        return true;
-    TJPidTable table;
-    bool valid = false;
-    if (!valuesComplete([&table, &valid](ValueReader& v) { valid = tjPidTableFrom(v, table); },
-                        [this] { return readPIDTable(); }) ||
-        !valid)
-        return false;
-    SignedMessage message = tjPidMessage(table);
-    return sendGroup(kPidGroup, message, sharedFamilyKeyBlock(), CP_PID);
+    return sendTableGroup(
+        kPidGroup, CP_PID,
+        [](ValueReader& v, SignedMessage& m) {
+            TJPidTable table;
+            if (!tjPidTableFrom(v, table))
+                return false;
+            m = tjPidMessage(table);
+            return true;
+        },
+        [this] { return readPIDTable(); });
 }
 
 bool TJBase::readPIDTable()
 {
-    unsigned char reply[TJ_PID_MESSAGE_LENGTH] = {};
-    TJPidTable table;
-    if (!readTable(CP_PID, TJ_PID_MESSAGE_LENGTH, reply, TJ_PID_MESSAGE_LENGTH) ||
-        !decodeTJPidReply(reply, TJ_PID_MESSAGE_LENGTH, table))
-        return false;
-    storeReadBack(tjPidValueTexts(table, *this), kPidGroup);
-    return true;
+    return readTableGroup(kPidGroup, CP_PID, TJ_PID_MESSAGE_LENGTH, TJ_PID_MESSAGE_LENGTH,
+                          [this](const uint8_t* reply, int length, ValueTexts& texts) {
+                              TJPidTable table;
+                              if (!decodeTJPidReply(reply, length, table))
+                                  return false;
+                              texts = tjPidValueTexts(table, *this);
+                              return true;
+                          });
 }
 
 // ---- CA programs ----
 
 bool TJBase::applyCAConfig()
 {
-    if (!groupDue(kCaGroup))
-        return true;
-    CaProgramTable table;
-    if (!valuesComplete([&table](ValueReader& v) { table = caProgramTableFrom(v); },
-                        [this] { return readCATable(); }))
-        return false;
-    SignedMessage message = caProgramMessage(table);
-    return sendGroup(kCaGroup, message, sharedFamilyKeyBlock(), CP_CA);
+    return sendTableGroup(
+        kCaGroup, CP_CA,
+        [](ValueReader& v, SignedMessage& m) {
+            m = caProgramMessage(caProgramTableFrom(v));
+            return true;
+        },
+        [this] { return readCATable(); });
 }
 
 bool TJBase::readCATable()
 {
-    unsigned char reply[CA_REPLY_LENGTH] = {};
-    CaProgramTable table;
-    if (!readTable(CP_CA, CA_MESSAGE_LENGTH, reply, CA_REPLY_LENGTH) ||
-        !decodeCaProgramReply(reply, CA_REPLY_LENGTH, table))
-        return false;
-    storeReadBack(caProgramValueTexts(table), kCaGroup);
-    return true;
+    return readTableGroup(kCaGroup, CP_CA, CA_MESSAGE_LENGTH, CA_REPLY_LENGTH,
+                          [](const uint8_t* reply, int length, ValueTexts& texts) {
+                              CaProgramTable table;
+                              if (!decodeCaProgramReply(reply, length, table))
+                                  return false;
+                              texts = caProgramValueTexts(table);
+                              return true;
+                          });
 }
 
 // ---- Mini-PAT ----
 
 bool TJBase::applyPATConfig()
 {
-    if (!groupDue(kPatGroup))
-        return true;
-    MiniPat pat;
-    bool valid = false;
-    if (!valuesComplete([&pat, &valid](ValueReader& v) { valid = miniPatFrom(v, pat); },
-                        [this] { return readPATTable(); }) ||
-        !valid)
-        return false;
-    SignedMessage message = miniPatMessage(pat);
-    return sendGroup(kPatGroup, message, sharedFamilyKeyBlock(), CP_PAT);
+    return sendTableGroup(
+        kPatGroup, CP_PAT,
+        [](ValueReader& v, SignedMessage& m) {
+            MiniPat pat;
+            if (!miniPatFrom(v, pat))
+                return false;
+            m = miniPatMessage(pat);
+            return true;
+        },
+        [this] { return readPATTable(); });
 }
 
 bool TJBase::readPATTable()
 {
-    unsigned char reply[PAT_MESSAGE_LENGTH] = {};
-    MiniPat pat;
-    if (!readTable(CP_PAT, PAT_MESSAGE_LENGTH, reply, PAT_MESSAGE_LENGTH) ||
-        !decodeMiniPatReply(reply, PAT_MESSAGE_LENGTH, pat))
-        return false;
-    storeReadBack(miniPatValueTexts(pat), kPatGroup);
-    return true;
+    return readTableGroup(kPatGroup, CP_PAT, PAT_MESSAGE_LENGTH, PAT_MESSAGE_LENGTH,
+                          [](const uint8_t* reply, int length, ValueTexts& texts) {
+                              MiniPat pat;
+                              if (!decodeMiniPatReply(reply, length, pat))
+                                  return false;
+                              texts = miniPatValueTexts(pat);
+                              return true;
+                          });
 }
 
 // ---- CAM watchdog ----
 
 bool TJBase::applyCAMWatchdogInterval()
 {
-    if (!groupDue(kCamWatchdogGroup))
-        return true;
-    uint16_t interval = 0;
-    if (!valuesComplete([&interval](ValueReader& v) { interval = fieldWord(v.single(CAM_WATCHDOG_INTERVAL)); },
-                        [this] { return readCAMWatchdogInterval(); }))
-        return false;
-    SignedMessage message = camWatchdogMessage(interval);
-    return sendGroup(kCamWatchdogGroup, message, sharedFamilyKeyBlock(), CP_CAM_WATCHDOG);
+    return sendTableGroup(
+        kCamWatchdogGroup, CP_CAM_WATCHDOG,
+        [](ValueReader& v, SignedMessage& m) {
+            m = camWatchdogMessage(fieldWord(v.single(CAM_WATCHDOG_INTERVAL)));
+            return true;
+        },
+        [this] { return readCAMWatchdogInterval(); });
 }
 
 bool TJBase::readCAMWatchdogInterval()
 {
-    unsigned char reply[CAM_WATCHDOG_MESSAGE_LENGTH] = {};
-    uint16_t interval = 0;
-    if (!readTable(CP_CAM_WATCHDOG, CAM_WATCHDOG_MESSAGE_LENGTH, reply, CAM_WATCHDOG_MESSAGE_LENGTH) ||
-        !decodeCamWatchdogReply(reply, CAM_WATCHDOG_MESSAGE_LENGTH, interval))
-        return false;
-    ValueTexts texts;
-    addSingle(texts, CAM_WATCHDOG_INTERVAL, unsignedText(interval));
-    storeReadBack(texts, kCamWatchdogGroup);
-    return true;
+    return readTableGroup(kCamWatchdogGroup, CP_CAM_WATCHDOG, CAM_WATCHDOG_MESSAGE_LENGTH,
+                          CAM_WATCHDOG_MESSAGE_LENGTH, [](const uint8_t* reply, int length, ValueTexts& texts) {
+                              uint16_t interval = 0;
+                              if (!decodeCamWatchdogReply(reply, length, interval))
+                                  return false;
+                              addSingle(texts, CAM_WATCHDOG_INTERVAL, unsignedText(interval));
+                              return true;
+                          });
 }
 
 // ---- Fixed keys ----
 
 bool TJBase::applyFixedKeys()
 {
-    if (!groupDue(kFixedKeyGroup))
-        return true;
-    FixedKeyTable table;
-    if (!fixedKeyTableFrom(m_tables, table))
-        return false;
-    SignedMessage message = fixedKeyMessage(table);
-    return sendGroup(kFixedKeyGroup, message, sharedFamilyKeyBlock(), CP_FIXED_KEYS);
+    // From the pending entries alone: nothing is read to complete them.
+    return sendTableGroup(
+        kFixedKeyGroup, CP_FIXED_KEYS,
+        [this](ValueReader&, SignedMessage& m) {
+            FixedKeyTable table;
+            if (!fixedKeyTableFrom(m_tables, table))
+                return false;
+            m = fixedKeyMessage(table);
+            return true;
+        },
+        [] { return false; });
 }
 
 bool TJBase::readFixedKeys()
@@ -362,27 +390,27 @@ bool TJBase::readFixedKeys()
 
 bool TJBase::applyIPRemapRules()
 {
-    if (!groupDue(kIpRemapGroup))
-        return true;
-    IpRemapTable table;
-    bool valid = false;
-    if (!valuesComplete([&table, &valid](ValueReader& v) { valid = ipRemapTableFrom(v, true, table); },
-                        [this] { return readIPRemapRules(); }) ||
-        !valid)
-        return false;
-    SignedMessage message = ipRemapMessage(table);
-    return sendGroup(kIpRemapGroup, message, sharedFamilyKeyBlock(), CP_IP_REMAP);
+    return sendTableGroup(
+        kIpRemapGroup, CP_IP_REMAP,
+        [](ValueReader& v, SignedMessage& m) {
+            IpRemapTable table;
+            if (!ipRemapTableFrom(v, true, table))
+                return false;
+            m = ipRemapMessage(table);
+            return true;
+        },
+        [this] { return readIPRemapRules(); });
 }
 
 bool TJBase::readIPRemapRules()
 {
-    unsigned char reply[IP_REMAP_MESSAGE_LENGTH] = {};
-    IpRemapTable table;
-    if (!readTable(CP_IP_REMAP, IP_REMAP_MESSAGE_LENGTH, reply, IP_REMAP_MESSAGE_LENGTH) ||
-        !decodeIpRemapReply(reply, IP_REMAP_MESSAGE_LENGTH, table))
-        return false;
-    ValueTexts texts = ipRemapRuleValueTexts(table);
-    addTJRemapEnableTexts(texts, table.enable);
-    storeReadBack(texts, kIpRemapGroup);
-    return true;
+    return readTableGroup(kIpRemapGroup, CP_IP_REMAP, IP_REMAP_MESSAGE_LENGTH, IP_REMAP_MESSAGE_LENGTH,
+                          [](const uint8_t* reply, int length, ValueTexts& texts) {
+                              IpRemapTable table;
+                              if (!decodeIpRemapReply(reply, length, table))
+                                  return false;
+                              texts = ipRemapRuleValueTexts(table);
+                              addTJRemapEnableTexts(texts, table.enable);
+                              return true;
+                          });
 }

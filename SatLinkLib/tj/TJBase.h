@@ -13,6 +13,8 @@
 #define SATLINK_TJ_TJBASE_H
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/ConfigGroup.h"
@@ -20,7 +22,10 @@
 #include "core/Receiver.h"
 #include "core/SignedLogin.h"
 #include "core/StatusPoll.h"
+#include "core/SignedMessage.h"
 #include "core/TableStore.h"
+#include "core/ValueReader.h"
+#include "core/ValueText.h"
 #include "tj/TJModelTable.h"
 
 class TJBase : public Receiver {
@@ -130,6 +135,20 @@ protected:
     // The model constructor's steps after the TJBase part: initAttributes,
     // setFixedParameters, createIndexedParameters.
     void constructFromPacket(const unsigned char* packet);
+    // Makes a group's message from the values it reads; false when a value
+    // must not be sent.
+    using MessageBuilder = std::function<bool(ValueReader&, SignedMessage&)>;
+    // Decodes a read-back reply of its exact length into value texts.
+    using ReplyDecoder = std::function<bool(const uint8_t*, int, ValueTexts&)>;
+    // When `group` is due: its message from `build` (after `read` when a
+    // value was neither read nor written), sent on `portIndex` and, once
+    // answered, committed. True when the group was not due or was answered.
+    bool sendTableGroup(const ConfigGroup& group, int portIndex, const MessageBuilder& build,
+                        const std::function<bool()>& read);
+    // The read request on `portIndex`, its reply decoded and stored as a
+    // read-back of `group`.
+    bool readTableGroup(const ConfigGroup& group, int portIndex, int length, int replyLength,
+                        const ReplyDecoder& decode);
     // A signed read request of `length` bytes on configuration socket
     // `portIndex`; true for an answer of at least `replyLength` bytes, of
     // which `replyLength` land in `reply`.
