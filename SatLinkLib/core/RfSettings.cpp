@@ -5,6 +5,13 @@
 #include "core/Receiver.h"
 #include "core/itoa.h"
 
+const ReceiverParameter kRfSettingsParams[RF_SETTINGS_PARAMETER_COUNT] = {
+    DVB_SIGNAL_TYPE_CONTROL, LBAND_FREQUENCY, SYMBOL_RATE, AUTO_SYMBOL_RATE, GOLD_CODE, ISI_ENABLE,
+    INPUT_STREAM_IDENTIFIER, INPUT_STREAM_IDENTIFIER_MASK, TARGET_MODCOD, LNB_POWER, BAND, POLARITY,
+    HI_VOLTAGE_SWITCH, LONG_LINE_COMPENSATION_SWITCH, POLARITY_SWITCHING_VOLTAGE, BAND_SWITCHING_TONE_FREQUENCY,
+    LO_FREQUENCY, CARRIER_OVER_LO,
+};
+
 namespace {
 
 // The LNB switches by their bit in the control byte.
@@ -35,6 +42,21 @@ int signalTypeCode(int16_t control)
 
 }  // namespace
 
+std::string signalTypeControlText(uint8_t tuning)
+{
+    const int code = tuningSignalTypeCode(tuning);
+    return code == 1 ? "1" : code == 2 ? "2" : "0";
+}
+
+uint8_t lnbSwitchBit(ReceiverParameter p)
+{
+    for (const auto& lnb : kLnbBits) {
+        if (lnb.parameter == p)
+            return lnb.bit;
+    }
+    return 0;
+}
+
 uint8_t lnbControlByte(ValueReader& values)
 {
     uint8_t control = 0;
@@ -54,37 +76,26 @@ int16_t signedLoFrequency(ValueReader& values)
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(carrierOverLo ? lo : -lo) & 0xFFFFu));
 }
 
-std::string lnbValueText(ReceiverParameter p, uint8_t control)
-{
-    for (const auto& lnb : kLnbBits) {
-        if (lnb.parameter == p)
-            return flagText(control & lnb.bit);
-    }
-    return std::string();
-}
-
-std::string loValueText(ReceiverParameter p, int16_t lo)
-{
-    const int32_t value = lo;
-    if (p == CARRIER_OVER_LO)
-        return flagText(value >= 0);
-    if (p == LO_FREQUENCY)
-        return decimalText(value < 0 ? -value : value);
-    return std::string();
-}
-
 void addLnbValueTexts(ValueTexts& out, uint8_t control, const Receiver& receiver)
 {
     for (const auto& lnb : kLnbBits) {
         if (receiver.hasParameter(lnb.parameter))
-            addSingle(out, lnb.parameter, lnbValueText(lnb.parameter, control));
+            addSingle(out, lnb.parameter, flagText(control & lnb.bit));
     }
 }
 
+std::string loFrequencyText(int16_t lo)
+{
+    const int32_t value = lo;
+    return decimalText(value < 0 ? -value : value);
+}
+
+std::string carrierOverLoText(int16_t lo) { return flagText(lo >= 0); }
+
 void addLoValueTexts(ValueTexts& out, int16_t lo)
 {
-    addSingle(out, CARRIER_OVER_LO, loValueText(CARRIER_OVER_LO, lo));
-    addSingle(out, LO_FREQUENCY, loValueText(LO_FREQUENCY, lo));
+    addSingle(out, CARRIER_OVER_LO, carrierOverLoText(lo));
+    addSingle(out, LO_FREQUENCY, loFrequencyText(lo));
 }
 
 RfSettings rfSettingsFrom(ValueReader& values)

@@ -4,7 +4,8 @@
 #include "core/PacketReader.h"
 #include "core/ReceiverFactory.h"
 #include "core/RfSettings.h"
-#include "core/StatusTexts.h"
+#include "core/SignalTexts.h"
+#include "core/T6StatusBytes.h"
 #include "core/itoa.h"
 #include "core/timestamp.h"
 
@@ -69,8 +70,8 @@ std::string t6vIdentityText(ReceiverParameter p, const uint8_t* packet)
 //   64      1      -      RF control echo: bits 0-6 the LNB control byte
 //                         (core/RfSettings.h), bit 7 DVB-S2
 //   65      1      -      not read
-//   66      1      -      FEC code (core/StatusTexts.h)
-//   67      1      -      demodulator state (core/StatusTexts.h)
+//   66      1      -      FEC code (core/T6StatusBytes.h)
+//   67      1      -      demodulator state (core/T6StatusBytes.h)
 //   68      2      BE     s16 carrier frequency offset, kHz
 //   70      2      BE     s16 signal level, dBm
 //   72      2      BE     s16 carrier to noise: tenths of a dB when marked,
@@ -108,12 +109,9 @@ std::string decodeT6VStatus(ReceiverParameter p, const uint8_t* packet, int leng
             return unsignedText(r.u16(w.offset));
     }
     const uint8_t control = r.u8(64);
-    const std::string lnb = lnbValueText(p, control);
-    if (!lnb.empty())
-        return lnb;
-    const std::string lo = loValueText(p, r.s16(134));
-    if (!lo.empty())
-        return lo;
+    const uint8_t lnbBit = lnbSwitchBit(p);
+    if (lnbBit != 0)
+        return flagText((control & lnbBit) != 0);
 
     const bool marked = statusMarked(packet);
     const DemodulatorState state = demodulatorState(r.u8(67), marked);
@@ -131,6 +129,10 @@ std::string decodeT6VStatus(ReceiverParameter p, const uint8_t* packet, int leng
         return addressText(packet + 48);
     case UNICAST_STATUS_IP:
         return addressText(packet + 52);
+    case LO_FREQUENCY:
+        return loFrequencyText(r.s16(134));
+    case CARRIER_OVER_LO:
+        return carrierOverLoText(r.s16(134));
     case LBAND_FREQUENCY:
         return tenthsText(r.u16(62));
     case CARRIER_FREQUENCY: {
@@ -162,15 +164,15 @@ std::string decodeT6VStatus(ReceiverParameter p, const uint8_t* packet, int leng
     case CAM_STATUS:
         return unsignedText(r.u8(99));
     case SIGNAL_STRENGTH_AS_DBM:
-        return signalStrengthDbmText(state.locked, r.s16(70));
+        return signalDbmText(state.locked, r.s16(70));
     case SIGNAL_STRENGTH_AS_PERCENTAGE:
-        return signalStrengthPercentText(state.locked, r.s16(70));
+        return signalPercentText(state.locked, r.s16(70));
     case CARRIER_TO_NOISE:
         return carrierToNoiseText(r.s16(72), marked ? 10 : 100);
     case VBER:
-        return errorRateText(r.u16(74) / 1e7);
+        return errorRateText(r.u16(74), 1e7);
     case PER:
-        return errorRateText(r.u16(74) / 1e6);
+        return errorRateText(r.u16(74), 1e6);
     case TOTAL_DVB_PACKETS_ACCEPTED:
         return unsignedText(r.counterWordsLowFirst(100));
     case TOTAL_ETHERNET_PACKETS_OUT:

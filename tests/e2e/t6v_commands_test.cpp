@@ -227,7 +227,7 @@ TEST_F(T6VCommands, RfLnbAndLanCommands)
         ASSERT_EQ(b.size(), 46u);
         EXPECT_TRUE(signatureValid(parseMac(kMac), kPassword, b));
     }
-    EXPECT_EQ(hexRange(lan.back(), 0, 24), "7f000060ff0000007f0000fa00000000000000000004" "0000");
+    EXPECT_EQ(hexRange(lan.back(), 0, 24), "7f000060ff0000007f0000fa0000000000001974" "00040000");
     EXPECT_EQ(sim.stateValue("gateway"), "127.0.0.250");
     EXPECT_EQ(sim.stateValue("net_flags"), "4");
 

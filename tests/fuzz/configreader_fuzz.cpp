@@ -118,7 +118,7 @@ const std::vector<uint16_t>& widestModels()
     std::vector<std::unique_ptr<Receiver>> all;
     for (int i = 0; i < ReceiverFactory::kModelCount; ++i) {
         const ReceiverFactory::Model& model = ReceiverFactory::kModels[i];
-        if (model.family == ReceiverFactory::FAMILY_T8 && model.make != nullptr) {
+        if (model.family == FAMILY_T8 && ReceiverFactory::buildable(model)) {
             t8.push_back(model.code);
             all.push_back(makeT8Model(model.code));
         }

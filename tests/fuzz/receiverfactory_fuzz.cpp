@@ -35,12 +35,12 @@ void checkReceiver(Receiver& rx, const FuzzBytes& datagram, bool isStatus)
     const uint16_t code =
         isStatus ? datagram.data()[32] : static_cast<uint16_t>(datagram.data()[2] << 8 | datagram.data()[3]);
     const ReceiverFactory::Model* model = ReceiverFactory::lookup(code, datagram.data()[33]);
-    FUZZ_CHECK(model != nullptr && model->make != nullptr);
+    FUZZ_CHECK(model != nullptr && ReceiverFactory::buildable(*model));
     FUZZ_CHECK(datagram.length() >= ReceiverFactory::minimumLength(*model, isStatus));
     FUZZ_CHECK(rx.isRemote() == !isStatus || !rx.hasParameter(BROADCAST_STATUS_PORT));
     FUZZ_CHECK(rx.getParameter(RECEIVER_IP, CURRENT_PARAMETERS)->asString() == kSender);
 
-    if (!isStatus && model->family == ReceiverFactory::FAMILY_T8) {
+    if (!isStatus && model->family == FAMILY_T8) {
         FUZZ_CHECK(rx.getParameter(DEVICE_TYPE, CURRENT_PARAMETERS)->asShort() == model->deviceType);
         const std::string mac = ReceiverFactory::MACText(datagram.data() + 20);
         FUZZ_CHECK(rx.getParameter(RECEIVER_MAC, CURRENT_PARAMETERS)->asString() == mac);
@@ -52,7 +52,7 @@ void checkReceiver(Receiver& rx, const FuzzBytes& datagram, bool isStatus)
         const ReceiverParameter p = static_cast<ReceiverParameter>(code);
         for (ParameterSet set : {CURRENT_PARAMETERS, PENDING_PARAMETERS}) {
             const std::string text = rx.getParameter(p, set)->asString();
-            FUZZ_CHECK(text.size() <= static_cast<size_t>(ReceiverFactory::MAX_DATAGRAM));
+            FUZZ_CHECK(text.size() <= static_cast<size_t>(MAX_DATAGRAM));
         }
     }
 }
@@ -65,13 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int length = datagram.length();
 
     const bool reply = ReceiverSearch::isDiscoveryReply(datagram.data(), length);
-    FUZZ_CHECK(reply == (length >= ReceiverFactory::DISCOVERY_REPLY_LENGTH && length <= ReceiverFactory::MAX_DATAGRAM &&
+    FUZZ_CHECK(reply == (length >= DISCOVERY_REPLY_LENGTH && length <= MAX_DATAGRAM &&
                          data[0] == 0x80 && data[1] == 0x0C));
 
     ReceiverFactory factory;
     const std::string discoveryMac = factory.MACFromDiscovery(datagram.data(), length);
     checkMac(discoveryMac);
-    FUZZ_CHECK(discoveryMac.empty() || length >= ReceiverFactory::DISCOVERY_REPLY_LENGTH);
+    FUZZ_CHECK(discoveryMac.empty() || length >= DISCOVERY_REPLY_LENGTH);
     const std::string statusMac = factory.MACFromStatus(datagram.data(), length);
     checkMac(statusMac);
     FUZZ_CHECK(statusMac.empty() || length >= ReceiverFactory::MIN_STATUS_LENGTH);

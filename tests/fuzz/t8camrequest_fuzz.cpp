@@ -51,8 +51,8 @@ void checkMmiObject(const FuzzBytes& reply)
     FUZZ_CHECK(alone.parse() == parsed);
     if (!parsed)
         return;
-    const T8ValueTexts texts = t8MmiValueTexts(inReply);
-    const T8ValueTexts aloneTexts = t8MmiValueTexts(alone);
+    const ValueTexts texts = t8MmiValueTexts(inReply);
+    const ValueTexts aloneTexts = t8MmiValueTexts(alone);
     FUZZ_CHECK(texts.size() == aloneTexts.size());
     int options = 0;
     for (size_t i = 0; i < texts.size(); ++i) {

@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const FuzzBytes reply(data, size);
-    T8RfSettings settings;
+    RfSettings settings;
     // The reply carries bits 0-1 of byte 11 and the low bytes of the input
     // stream identifier and its mask; the request keeps 7 LNB bits and 4
     // tuning bits.

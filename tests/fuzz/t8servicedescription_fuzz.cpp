@@ -84,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(guide.size() <= PROGRAM_GUIDE_ENTRIES);
     for (int i = 1; i < guide.size(); ++i)
         FUZZ_CHECK(guide.entry(i - 1).number <= guide.entry(i).number);
-    const T8ValueTexts texts = guide.valueTexts();
+    const ValueTexts texts = guide.valueTexts();
     FUZZ_CHECK(texts.size() == 3u * PROGRAM_GUIDE_ENTRIES);
-    for (const T8ValueText& t : texts)
+    for (const ValueText& t : texts)
         FUZZ_CHECK(t.index >= 0 && t.index < PROGRAM_GUIDE_ENTRIES && printableAscii(t.text));
     return 0;
 }

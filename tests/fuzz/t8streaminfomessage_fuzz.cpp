@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkLanguage(audio.language);
 
     const int slot = data[2] % T8_VPROGRAM_ENTRIES;
-    const T8ValueTexts texts = t8StreamInfoValueTexts(info, slot);
-    const T8ValueTexts cutTexts = t8StreamInfoValueTexts(cut, slot);
+    const ValueTexts texts = t8StreamInfoValueTexts(info, slot);
+    const ValueTexts cutTexts = t8StreamInfoValueTexts(cut, slot);
     FUZZ_CHECK(texts.size() == cutTexts.size());
     const Receiver& rx = *t8ModelReceivers().front();
     checkValueTexts(texts, rx, T8_VPROGRAM_ENTRIES, T8_STREAM_AUDIO_ENTRIES, 5);

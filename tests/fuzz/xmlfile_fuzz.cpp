@@ -3,10 +3,8 @@
 // (program names, CAM texts, status values) go into a document.
 //
 // Checks: a text the measure accepts at a depth limit never parses into
-// elements nested deeper than that limit, plus one: the measure does not count
-// an empty element ("<x/>"), which the parser reads without going deeper
-// (tests/fuzz/crashes/xmlfile_fuzz holds inputs one level deeper than the
-// limit); so the parser's recursion stays bounded. A text put into a document as an attribute value and as element
+// elements nested deeper than that limit (empty elements count as a level).
+// A text put into a document as an attribute value and as element
 // text prints into a document that parses back without error, with the
 // attribute value unchanged, and the safe form has no control character.
 #include <tinyxml.h>
@@ -44,8 +42,8 @@ void checkNesting(const std::string& text)
         if (!xmlNestingWithin(text, limit))
             continue;
         TiXmlDocument document;
-        document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-        FUZZ_CHECK(elementDepth(document) <= limit + 1);
+        parseXmlText(text, document);
+        FUZZ_CHECK(elementDepth(document) <= limit);
     }
 }
 

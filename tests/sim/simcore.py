@@ -37,7 +37,7 @@ import time
 from simwire import (
     SimError, build_discovery_reply, build_generic_status, discovery_request_ok, int_value,
     is_loopback, mac_text, pad_password, parse_mac, private_netns, put_u16, signature_ok,
-    transfer_settings, u16)
+    tea_decrypt, transfer_settings, u16)
 
 POLL_REQUEST = b"GGHHII"
 
@@ -770,6 +770,27 @@ class Receiver:
         silence = int_value(self.cfg["reset_silence_ms"]) / 1000.0
         if silence > 0:
             self.silent_until = time.monotonic() + silence
+
+    def change_password(self, sock, peer, data, start):
+        """A password change: the MAC address and two zero bytes, then the new
+        password (zero padded), each an 8-byte TEA block under the transfer
+        key from byte `start`; the signature over the bytes before it, as
+        they were before enciphering, keyed with the MAC address and the new
+        password.  Echoed once taken."""
+        plain = bytearray(data)
+        plain[start:start + 8] = tea_decrypt(self.transfer_key, data[start:start + 8])
+        plain[start + 8:start + 16] = tea_decrypt(self.transfer_key, data[start + 8:start + 16])
+        if bytes(plain[start:start + 6]) != self.mac or plain[start + 6:start + 8] != b"\0\0":
+            return "bad-password-block"
+        new_password = bytes(plain[start + 8:start + 16])
+        if not signature_ok(self.mac, new_password, bytes(plain)):
+            return "bad-signature"
+        verdict = self.accept("password")
+        if verdict:
+            return verdict
+        self.password = new_password
+        self.write_state()
+        return self.reply("password", sock, peer, self.echo(data))
 
     def echo(self, data):
         return data if self.cfg["echo"] == "full" else data[:2]

@@ -13,27 +13,20 @@ the current password, else it gets no answer):
   39314  stream_info      24                1344 bytes: 12 records
   39318  program_names    26                one SDT section
   6531   rf               30                echo; the RF settings are kept
-  6517   network          46                echo; every socket moves to the
-                                            new address
-  8208   password         38                echo; deciphered with the
-                                            transfer key, signed with the new
-                                            password
-  39321  reset            26                echo when it carries the reset code
-  39317  factory_reset    26                echo when it carries the factory
-                                            reset code; tables and password
-                                            back to their start values
+
+and the network, password, reset and factory reset messages of the port
+scheme (portsim.py).
 
 The status packet reflects the RF and network settings kept.
 """
 
 import struct
 
-import simcore
-
+from portsim import PortReceiver
 from simcore import Family, Port, Service, StatusLayout
 from simwire import (
-    LNB_BITS, build_generic_status, command_codes, int_value, ip_bytes, ip_text, mpeg_crc32, put_u16, put_u64_words, rf_from_config,
-    s16, sdt_sections, signature_ok, tea_decrypt, u16)
+    LNB_BITS, build_generic_status, int_value, ip_bytes, ip_text, mpeg_crc32, put_forwarding, put_u16, put_u64_words,
+    rf_from_config, s16, sdt_sections, u16)
 
 T6V_MODELS = {"T6V": 128, "T6VCA": 130}
 
@@ -69,7 +62,7 @@ def rf_table(rf):
     return b
 
 
-def rf_state(b):
+def rf30_state(b):
     s = {"symbol_rate": u16(b, 0), "lband_tenths": u16(b, 2), "control": b[4], "byte5": b[5], "lo": s16(b, 6),
          "dvbs2": b[4] >> 7}
     for bit, name in enumerate(LNB_BITS):
@@ -84,9 +77,7 @@ def vprogram_table(vp):
          8+8i: slot i: 0 2 program number, 2 4 destination, 6 2 port"""
     vp = vp or {}
     b = bytearray(104)
-    put_u16(b, 0, int_value(vp.get("mode", 0)))
-    b[2:6] = ip_bytes(vp.get("stream_ip", "0.0.0.0"))
-    put_u16(b, 6, int_value(vp.get("stream_port", 0)))
+    put_forwarding(b, dict({"mode": 0}, **vp))
     for i, prog in enumerate((vp.get("programs") or [])[:SLOTS]):
         o = 8 + 8 * i
         put_u16(b, o, int_value(prog.get("number", 0)))
@@ -154,21 +145,13 @@ def build_sdt_reply(sdt, index):
     return head + sec
 
 
-class T6VReceiver(simcore.Receiver):
+class T6VReceiver(PortReceiver):
     DEFAULTS = {
         "rf": {},
         "vprogram": {},
         "stream_info": {},
         "sdt": {},
-        "unicast_status_ip": "0.0.0.0",
-        "unicast_status_port": 0,
-        "broadcast_status_port": 0,
     }
-    OPTIONS = [
-        ("unicast-status-ip", str, "T6V: unicast status address reported (default 0.0.0.0)"),
-        ("unicast-status-port", int, "T6V: unicast status port reported (default 0)"),
-        ("broadcast-status-port", int, "T6V: broadcast status port reported (default 0)"),
-    ]
     PORTS = [
         Port("vprogram", 39315, name="vprogram_port", words={
             0x0001: Service("vprogram_read", "answer_vprogram", (VPROGRAM_LENGTH,)),
@@ -177,27 +160,19 @@ class T6VReceiver(simcore.Receiver):
         Port("stream_info", 39314, service=Service("stream_info", "answer_stream_info", (24,))),
         Port("program_names", 39318, service=Service("program_names", "answer_program_names", (26,))),
         Port("rf", 6531, service=Service("rf", "store_rf", (30,))),
-        Port("network", 6517, service=Service("network", "take_network", (46,))),
-        Port("password", 8208, service=Service("password", "change_password", (38,), signed=False)),
-        Port("reset", 39321, service=Service("reset", "reset", (26,))),
-        Port("factory_reset", 39317, service=Service("factory_reset", "factory_reset", (26,))),
+        PortReceiver.NETWORK,
+        PortReceiver.PASSWORD,
+        PortReceiver.RESET,
+        PortReceiver.FACTORY_RESET,
     ]
     STATUS_FIELDS = tuple(STATUS_COUNTERS)
-
-    def __init__(self, cfg, family, code, families):
-        self.unicast_ip = cfg["unicast_status_ip"]
-        self.unicast_port = int_value(cfg["unicast_status_port"])
-        self.status_port = int_value(cfg["broadcast_status_port"])
-        self.reset_code, self.factory_reset_code = command_codes()
-        super().__init__(cfg, family, code, families)
 
     def initial_tables(self):
         return {"rf": rf_table(self.cfg["rf"]), "vprogram": vprogram_table(self.cfg["vprogram"])}
 
     def family_state(self):
-        return {"rf": rf_state(self.tables["rf"]), "vprogram": vprogram_state(self.tables["vprogram"]),
-                "unicast_status_ip": self.unicast_ip, "unicast_status_port": self.unicast_port,
-                "broadcast_status_port": self.status_port}
+        return {"rf": rf30_state(self.tables["rf"]), "vprogram": vprogram_state(self.tables["vprogram"]),
+                **self.status_destinations()}
 
     def status_packet(self):
         """The 136-byte status packet: the status fields, then what the
@@ -217,8 +192,8 @@ class T6VReceiver(simcore.Receiver):
         r[59] = (int_value(cfg["cam_revision"]) & 0x0F) << 4
         r[44:48] = ip_bytes(self.netmask)
         r[48:52] = ip_bytes(self.gateway)
-        r[52:56] = ip_bytes(self.unicast_ip)
-        put_u16(r, 56, self.unicast_port)
+        r[52:56] = ip_bytes(self.unicast_status_ip)
+        put_u16(r, 56, self.unicast_status_port)
         rf = self.tables["rf"]
         r[60:65] = rf[0:5]
         r[98] = 0x04 if self.net_flags & 4 else 0
@@ -257,57 +232,6 @@ class T6VReceiver(simcore.Receiver):
         self.tables["rf"] = bytearray(data[0:8])
         self.write_state()
         return self.reply("rf", sock, peer, self.echo(data))
-
-    def take_network(self, sock, peer, data):
-        """Network settings, 46 bytes: 0 4 address, 4 4 mask, 8 4 gateway,
-        12 4 unicast status address, 16 2 its port, 18 2 broadcast status
-        port, 20 2 IGMP (4 on), 24 2 random, 26 20 signature."""
-        self.netmask = ip_text(data, 4)
-        self.gateway = ip_text(data, 8)
-        self.unicast_ip = ip_text(data, 12)
-        self.unicast_port = u16(data, 16)
-        self.status_port = u16(data, 18)
-        self.net_flags = (self.net_flags & ~4) | (4 if u16(data, 20) & 4 else 0)
-        close_replaced = self.move_network(ip_text(data, 0))
-        self.write_state()
-        return self.reply("network", sock, peer, self.echo(data), after=close_replaced)
-
-    def change_password(self, sock, peer, data):
-        """Password change, 38 bytes:
-             0  8  TEA(transfer key): MAC address, two zero bytes
-             8  8  TEA(transfer key): new password, zero padded
-            16  2  random
-            18 20  signature over bytes 0-17 before enciphering, keyed with
-                   the MAC address and the new password"""
-        plain = bytearray(data)
-        plain[0:8] = tea_decrypt(self.transfer_key, data[0:8])
-        plain[8:16] = tea_decrypt(self.transfer_key, data[8:16])
-        if bytes(plain[0:6]) != self.mac or plain[6:8] != b"\0\0":
-            return "bad-password-block"
-        new_password = bytes(plain[8:16])
-        if not signature_ok(self.mac, new_password, bytes(plain)):
-            return "bad-signature"
-        verdict = self.accept("password")
-        if verdict:
-            return verdict
-        self.password = new_password
-        self.write_state()
-        return self.reply("password", sock, peer, self.echo(data))
-
-    def reset(self, sock, peer, data):
-        if bytes(data[0:4]) != self.reset_code:
-            return "bad-request"
-
-        def rebooted():
-            self.restarted()
-            self.write_state()
-        return self.reply("reset", sock, peer, self.echo(data), after=rebooted)
-
-    def factory_reset(self, sock, peer, data):
-        if bytes(data[0:4]) != self.factory_reset_code:
-            return "bad-request"
-        self.restore_factory()
-        return self.reply("factory_reset", sock, peer, self.echo(data))
 
 
 FAMILIES = [Family("t6v", T6VReceiver, models=T6V_MODELS, status=StatusLayout(STATUS_LENGTH, 34, PACKET_FIELDS))]

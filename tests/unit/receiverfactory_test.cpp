@@ -10,7 +10,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "IdentityDatagram.h"
 #include "core/Receiver.h"
 #include "core/ReceiverFactory.h"
 #include "t8/T8.h"
@@ -28,6 +27,7 @@
 #include "t8/T8VS2CA.h"
 #include "t6v/T6V.h"
 #include "t6v/T6VCA.h"
+#include "tj/T8N.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         {"T8", typeid(T8)},       {"T8CA", typeid(T8CA)},       {"T8S2", typeid(T8S2)},   {"T8S2CA", typeid(T8S2CA)},
         {"T8V", typeid(T8V)},     {"T8VCA", typeid(T8VCA)},     {"T8VS2", typeid(T8VS2)}, {"T8VS2CA", typeid(T8VS2CA)},
         {"T8D", typeid(T8D)},     {"T8E", typeid(T8E)},         {"T8R", typeid(T8R)},     {"T8M", typeid(T8M)},
-        {"T8MCA", typeid(T8MCA)}, {"T6V", typeid(T6V)},     {"T6VCA", typeid(T6VCA)},
+        {"T8MCA", typeid(T8MCA)}, {"T8N", typeid(T8N)},       {"T6V", typeid(T6V)},     {"T6VCA", typeid(T6VCA)},
     };
 
     std::set<uint16_t> codes;
@@ -201,12 +201,9 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         EXPECT_STREQ(model->className, row.className);
         EXPECT_EQ(model->deviceType, row.deviceType);
 
-        // A discovery reply for the T8 family, a status packet for the others.
         Reply reply;
         reply.code = row.code;
-        bool isStatus = false;
-        const Bytes datagram = model->family == FAMILY_T8 ? reply.bytes() : identityDatagram(*model, reply.mac, isStatus);
-        std::unique_ptr<Receiver> r = create(datagram, "10.1.2.3", 0, isStatus);
+        std::unique_ptr<Receiver> r = create(reply.bytes(), "10.1.2.3");
         auto it = built.find(row.className);
         if (it == built.end()) {
             EXPECT_EQ(r, nullptr) << "a family not built yet makes no receiver";
@@ -214,7 +211,9 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         }
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(std::type_index(typeid(*r)), it->second);
-        EXPECT_EQ(current(*r, DEVICE_TYPE), std::to_string(row.deviceType));
+        // A family made from its status packets keeps no identity from a
+        // discovery reply (its byte 32 is not the model's type code).
+        EXPECT_EQ(current(*r, DEVICE_TYPE), model->family == FAMILY_T8 ? std::to_string(row.deviceType) : "");
         EXPECT_EQ(current(*r, RECEIVER_IP), "10.1.2.3");
         EXPECT_TRUE(r->isRemote());
     }

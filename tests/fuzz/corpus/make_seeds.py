@@ -330,13 +330,65 @@ def config_seeds():
     write(x, "t8vs2.xml", vs2)
     write(x, "nested_64.xml", "<a>" * 63 + "<b x='1'>text<!-- c --><![CDATA[<z>]]></b>" + "</a>" * 63)
     write(x, "declaration.xml", b"<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE r><r a='&amp;'>\r\n</r>")
+    # Ends inside a UTF-8 character: the parser must not step past the text.
+    write(x, "utf8_lead_byte_at_the_end", b"<?xml+!<a><e><?xml# v>\xc4")
     write(x, "receiver_text", b"Sport\x01HD &#x41; \xc3\xa9t\xc3 \xef\xbf\xbe <b> \"q\" \x7f")
     for name, value in (("address", "010.1.2.3"), ("port", "0080"), ("number", "1.2e3")):
         write(t, "value_" + name, value)
 
 
+# ---- TJ8 status packet, 130 bytes, and the TJ read-back replies ----
+
+def tj8_status(lock, level, offset, code_rate, modcod, errors, lo=-10600, tuning=0x0D, counters=()):
+    b = bytearray(130)
+    b[0:4] = bytes([7, 0x30, 4, 5])
+    b[4:10] = MAC
+    b[14:18] = bytes([255, 255, 0, 0])
+    b[26:32] = be16(7000) + be16(6516) + be16(12345)
+    b[32] = 144
+    b[33] = 0x2A
+    b[34:40] = be16(lo) + be16(27500) + bytes([0x05, tuning])
+    b[41:44] = bytes([0x02, 0x12, 0x34])
+    b[52:60] = be16(0) + be16(lock) + be16(offset) + be16(27499)
+    b[62:68] = be16(1) + be16(code_rate) + be16(modcod)
+    b[78:86] = be16(level) + be16(95) + be32(errors)
+    for i, value in enumerate(counters):
+        for w in range(4):
+            b[106 + 8 * i + 2 * w:108 + 8 * i + 2 * w] = be16(value >> (16 * w))
+    return bytes(b)
+
+
+def tj_seeds():
+    write("tj8statusdecoder_fuzz", "locked", tj8_status(1, -45, 12, 4, 13, 1234, counters=(1, 65536, 1 << 48)))
+    write("tj8statusdecoder_fuzz", "no_lock", tj8_status(0, -120, -3, 7, 30, 0, lo=5150, tuning=0x06))
+    pid = bytearray(64)
+    pid[0:10] = be16(1) + be16(2) + bytes([239, 1, 2, 3]) + be16(5000)
+    for i in range(16):
+        pid[10 + 2 * i:12 + 2 * i] = be16(100 + i if i < 3 else 0x3FFF)
+    write("tjreadback_fuzz", "pid_table", bytes(pid))
+    remap = bytearray(282)
+    remap[0:4] = be16(1) + be16(2)
+    remap[4:20] = be16(1) + be16(16) + bytes([239, 1, 2, 3, 10, 0, 0, 9, 255, 255, 255, 255])
+    write("tjreadback_fuzz", "ip_remap", bytes(remap))
+
+
+# ---- Table read-backs of the TPlus and TJ families, and a status packet ----
+
+def table_seeds():
+    t = "tablemessages_fuzz"
+    write(t, "ca_reply", sized(b"\x00\x01" + be16(257), 34) + sized(be16(3), 32))
+    write(t, "pat_reply", sized(b"\x00\x01" + be16(7) + be16(256), 88))
+    write(t, "cam_reply", sized(b"\x00\x01" + be16(40000), 26))
+    write(t, "fixed_key_reply", sized(b"\x00\x01" + be16(0x2064) + bytes(range(8)), 664))
+    rule = be16(1) + be16(16) + bytes([239, 1, 2, 3, 10, 0, 0, 9, 255, 255, 255, 255])
+    write(t, "ip_remap_reply", sized(b"\x00\x01" + be16(2) + rule, 282))
+    write(t, "t6_status", sized(bytes(32) + bytes([112, 0]) + MAC, 424))
+
+
 def main():
+    tj_seeds()
     status_seeds()
+    table_seeds()
     factory_seeds()
     readback_seeds()
     sdt_seeds()

@@ -10,7 +10,7 @@ const std::vector<std::unique_ptr<Receiver>>& t8ModelReceivers()
     if (receivers.empty()) {
         for (int i = 0; i < ReceiverFactory::kModelCount; ++i) {
             const ReceiverFactory::Model& model = ReceiverFactory::kModels[i];
-            if (model.family != ReceiverFactory::FAMILY_T8 || model.make == nullptr)
+            if (model.family != FAMILY_T8 || !ReceiverFactory::buildable(model))
                 continue;
             receivers.push_back(makeT8Model(model.code));
             FUZZ_CHECK(receivers.back() != nullptr);
@@ -19,9 +19,9 @@ const std::vector<std::unique_ptr<Receiver>>& t8ModelReceivers()
     return receivers;
 }
 
-void checkValueTexts(const T8ValueTexts& texts, const Receiver& rx, int rows, int entries, size_t maxText)
+void checkValueTexts(const ValueTexts& texts, const Receiver& rx, int rows, int entries, size_t maxText)
 {
-    for (const T8ValueText& t : texts) {
+    for (const ValueText& t : texts) {
         FUZZ_CHECK(t.text.size() <= maxText);
         if (t.index < 0) {
             FUZZ_CHECK(t.index == -1 && t.subIndex == -1);

@@ -9,7 +9,9 @@
 #include "FuzzSupport.h"
 #include "core/Receiver.h"
 #include "core/SignedMessage.h"
-#include "t8/T8MessageFields.h"
+#include "core/MessageFields.h"
+#include "core/ValueReader.h"
+#include "core/ValueText.h"
 
 // One receiver of every T8 model of the factory's table, made once from its
 // discovery reply. Only read: a target that changes values makes its own.
@@ -19,7 +21,7 @@ const std::vector<std::unique_ptr<Receiver>>& t8ModelReceivers();
 // -1, subIndex -1), or an entry with 0 <= index < `rows` and subIndex -1 or
 // 0 <= subIndex < `entries`; each text has at most `maxText` characters.
 // A single value is one the receiver declares.
-void checkValueTexts(const T8ValueTexts& texts, const Receiver& rx, int rows, int entries, size_t maxText);
+void checkValueTexts(const ValueTexts& texts, const Receiver& rx, int rows, int entries, size_t maxText);
 
 // True when `reply` has `length` bytes (at least that many when `orLonger`)
 // and begins with the command word `group` `number`: the shape a decoder of
@@ -62,9 +64,9 @@ template <typename Settings, typename Texts>
 void checkModelTexts(const Settings& settings, Texts texts, int rows, int entries, size_t maxText)
 {
     for (const std::unique_ptr<Receiver>& rx : t8ModelReceivers()) {
-        const T8ValueTexts values = texts(settings, *rx);
+        const ValueTexts values = texts(settings, *rx);
         checkValueTexts(values, *rx, rows, entries, maxText);
-        for (const T8ValueText& t : values)
+        for (const ValueText& t : values)
             FUZZ_CHECK(dottedAddress(t.text) || numberText(t.text));
     }
 }

@@ -1,44 +1,14 @@
-// The status decoding rules several families share: signal strength, carrier
-// to noise, error rates, and the demodulator state byte and FEC code of the
-// T6 status layout.
+// The bytes of the T6 status layout several families decode alike: the
+// layout marker, the demodulator state byte and the FEC code.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/StatusTexts.h"
+#include "core/T6StatusBytes.h"
 
-TEST(StatusTexts, SignalStrength)
-{
-    const struct {
-        bool locked;
-        int dbm;
-        const char* level;
-        const char* percent;
-    } cases[] = {
-        {false, -40, "-100", "0.0"},   {true, 4, "4", "101.000000"},      {true, 5, "100", "101.000000"},
-        {true, -24, "-24", "101.000000"}, {true, -25, "-25", "100.000000"}, {true, -50, "-50", "50.000000"},
-        {true, -74, "-74", "2.000000"},   {true, -75, "-75", "0.000000"},   {true, -32768, "-32768", "0.000000"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.locked) + " " + std::to_string(c.dbm));
-        EXPECT_EQ(signalStrengthDbmText(c.locked, c.dbm), c.level);
-        EXPECT_EQ(signalStrengthPercentText(c.locked, c.dbm), c.percent);
-    }
-}
-
-TEST(StatusTexts, CarrierToNoiseAndErrorRates)
-{
-    EXPECT_EQ(carrierToNoiseText(87, 10), "8.700000");
-    EXPECT_EQ(carrierToNoiseText(-1234, 100), "-12.340000");
-    EXPECT_EQ(carrierToNoiseText(5, 0), "0.000000");
-    EXPECT_EQ(errorRateText(12345 / 1e7), "1.23e-03");
-    EXPECT_EQ(errorRateText(12345 / 1e6), "1.23e-02");
-    EXPECT_EQ(errorRateText(0), "0.00e+00");
-}
-
-TEST(StatusTexts, DemodulatorStateByte)
+TEST(T6StatusBytes, DemodulatorStateByte)
 {
     const struct {
         uint8_t state;
@@ -70,7 +40,7 @@ TEST(StatusTexts, DemodulatorStateByte)
     EXPECT_TRUE(statusMarked(packet.data()));
 }
 
-TEST(StatusTexts, FecCode)
+TEST(T6StatusBytes, FecCode)
 {
     const struct {
         uint8_t code;

@@ -1,27 +1,10 @@
-// Status values that several families decode by the same rules: the signal
-// strength as a level and as a percentage, the carrier-to-noise ratio and the
-// error rates, and, for the status packets of the T6 layout (T6, T6V, T6VCA),
-// the demodulator state byte and the FEC code.
-#ifndef SATLINK_CORE_STATUSTEXTS_H
-#define SATLINK_CORE_STATUSTEXTS_H
+// The bytes of the T6 status layout that the families reporting it decode
+// alike (the T6 receivers and, in the first 136 bytes, the T6V and T6VCA):
+// the layout marker, the demodulator state byte and the FEC code.
+#ifndef SATLINK_CORE_T6STATUSBYTES_H
+#define SATLINK_CORE_T6STATUSBYTES_H
 
 #include <cstdint>
-#include <string>
-
-// SIGNAL_STRENGTH_AS_DBM of a level in dBm: "-100" while not locked; when
-// locked "100" for a level of 5 or more, else the level.
-std::string signalStrengthDbmText(bool locked, int dbm);
-// SIGNAL_STRENGTH_AS_PERCENTAGE: "0.0" while not locked; when locked 0 for a
-// level of -75 dBm or less, 101 above -25, else (level + 75) x 2 (2 at -74,
-// 100 at -25), with "%f".
-std::string signalStrengthPercentText(bool locked, int dbm);
-// CARRIER_TO_NOISE of a signed word counting 1/`unitsPerDb` dB, with "%f"
-// (87 in tenths: "8.700000"; -1234 in hundredths: "-12.340000").
-std::string carrierToNoiseText(int raw, int unitsPerDb);
-// An error rate (VBER, PER) with "%.2e" ("1.23e-03").
-std::string errorRateText(double rate);
-
-// ---- The T6 status layout ----
 
 // The layout marker: bytes 80 and 81 both 0x55. It decides the meaning of
 // the demodulator state byte and the scale of the carrier-to-noise word
