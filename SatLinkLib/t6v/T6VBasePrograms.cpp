@@ -35,7 +35,7 @@ bool T6VBase::readVProgramList()
     if (!getConfig(CP_VPROGRAM, request.data(), reply, static_cast<int>(request.size()), T6V_VPROGRAM_MESSAGE_LENGTH) ||
         !t6vDecodeVideoProgramReply(reply, T6V_VPROGRAM_MESSAGE_LENGTH, table))
         return false;
-    storeReadBack(t6vVideoProgramValueTexts(table), kVProgramGroup);
+    storeReadBack(t6vVideoProgramValueTexts(table, *this), kVProgramGroup);
     readProgramNames();
     return true;
 }

@@ -4,8 +4,8 @@
 #define SATLINK_T6V_T6VSTREAMINFOMESSAGE_H
 
 #include <cstdint>
-#include <string>
 
+#include "core/ProgramStreams.h"
 #include "core/ValueText.h"
 
 const int T6V_STREAM_INFO_REQUEST_LENGTH = 24;
@@ -14,22 +14,8 @@ const int T6V_STREAM_RECORDS = 12;
 const int T6V_STREAM_RECORD_LENGTH = 112;
 const int T6V_STREAM_AUDIO_ENTRIES = 16;
 
-struct T6VStreamAudio {
-    uint16_t pid = 0;
-    std::string language;  // up to three characters
-    uint8_t type = 0;
-};
-
-struct T6VStreamRecord {
+struct T6VStreamRecord : ProgramStreams {  // T6V_STREAM_AUDIO_ENTRIES audio entries
     uint16_t number = 0;  // the program it describes
-    uint16_t caSystem = 0;
-    uint16_t scrambled = 0;
-    uint16_t pmtPid = 0;
-    uint16_t pmtVersion = 0;
-    uint16_t streamType = 0;
-    uint16_t dataPid = 0;
-    uint16_t pcrPid = 0;
-    T6VStreamAudio audio[T6V_STREAM_AUDIO_ENTRIES];
 };
 
 struct T6VStreamInfo {

@@ -5,6 +5,7 @@
 #include "core/ByteOrder.h"
 #include "core/MessageFields.h"
 #include "core/Receiver.h"
+#include "core/StreamForwarding.h"
 #include "core/itoa.h"
 
 namespace {
@@ -75,14 +76,11 @@ bool t6vDecodeVideoProgramReply(const uint8_t* reply, int length, T6VVideoProgra
     return true;
 }
 
-ValueTexts t6vVideoProgramValueTexts(const T6VVideoProgramTable& t)
+ValueTexts t6vVideoProgramValueTexts(const T6VVideoProgramTable& t, const Receiver& receiver)
 {
     ValueTexts out;
-    const bool all = t.mode == T6V_STREAM_WITH_NULLS || t.mode == T6V_STREAM_WITHOUT_NULLS;
-    addSingle(out, FORWARD_ALL_FLAG, flagText(all));
-    addSingle(out, FORWARD_NULLS_FLAG, flagText(t.mode == T6V_STREAM_WITH_NULLS));
-    addSingle(out, STREAM_DESTINATION_IP, addressText(t.streamAddress));
-    addSingle(out, STREAM_DESTINATION_PORT, unsignedText(t.streamPort));
+    const StreamForwardingModes modes = {T6V_STREAM_WITH_NULLS, T6V_STREAM_WITHOUT_NULLS};
+    addStreamForwardingTexts(out, modes, t.mode, t.streamAddress, t.streamPort, receiver);
     for (int i = 0; i < T6V_VPROGRAM_SLOTS; ++i) {
         addEntry(out, VPROGRAM_NUMBER, i, unsignedText(t.slots[i].number));
         addEntry(out, VPROGRAM_DESTINATION_IP, i, addressText(t.slots[i].destination));

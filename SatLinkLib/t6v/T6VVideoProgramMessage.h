@@ -11,6 +11,8 @@
 #include "core/ValueReader.h"
 #include "core/ValueText.h"
 
+class Receiver;
+
 const int T6V_VPROGRAM_SLOTS = 12;
 const int T6V_VPROGRAM_MESSAGE_LENGTH = 128;
 
@@ -65,8 +67,9 @@ bool t6vDecodeVideoProgramReply(const uint8_t* reply, int length, T6VVideoProgra
 
 // The value texts of a read-back: FORWARD_ALL_FLAG and FORWARD_NULLS_FLAG
 // (mode 1: "1" "1", mode 2: "1" "0", else "0" "0"), STREAM_DESTINATION_IP,
-// STREAM_DESTINATION_PORT, and every slot's VPROGRAM_NUMBER,
-// VPROGRAM_DESTINATION_IP and VPROGRAM_DESTINATION_PORT (numbers unsigned).
-ValueTexts t6vVideoProgramValueTexts(const T6VVideoProgramTable& table);
+// STREAM_DESTINATION_PORT (core/StreamForwarding.h), and every slot's
+// VPROGRAM_NUMBER, VPROGRAM_DESTINATION_IP and VPROGRAM_DESTINATION_PORT
+// (numbers unsigned).
+ValueTexts t6vVideoProgramValueTexts(const T6VVideoProgramTable& table, const Receiver& receiver);
 
 #endif

@@ -151,7 +151,8 @@ TEST(T6VVideoProgramMessage, ReadBack)
     std::memcpy(&reply[10 + 8 * 3], slot3, 8);
     T6VVideoProgramTable table;
     ASSERT_TRUE(t6vDecodeVideoProgramReply(reply.data(), 128, table));
-    ValueTexts texts = t6vVideoProgramValueTexts(table);
+    std::unique_ptr<T6V> r = clearedT6V();
+    ValueTexts texts = t6vVideoProgramValueTexts(table, *r);
     EXPECT_EQ(entryText(texts, FORWARD_ALL_FLAG, -1), "1");
     EXPECT_EQ(entryText(texts, FORWARD_NULLS_FLAG, -1), "1");
     EXPECT_EQ(entryText(texts, STREAM_DESTINATION_IP, -1), "239.9.8.7");
@@ -169,7 +170,7 @@ TEST(T6VVideoProgramMessage, ReadBack)
     for (const auto& m : modes) {
         putU16be(&reply[2], m.mode);
         ASSERT_TRUE(t6vDecodeVideoProgramReply(reply.data(), 128, table));
-        texts = t6vVideoProgramValueTexts(table);
+        texts = t6vVideoProgramValueTexts(table, *r);
         EXPECT_EQ(entryText(texts, FORWARD_ALL_FLAG, -1), m.all) << m.mode;
         EXPECT_EQ(entryText(texts, FORWARD_NULLS_FLAG, -1), m.nulls) << m.mode;
     }
