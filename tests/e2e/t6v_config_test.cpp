@@ -12,11 +12,15 @@
 
 #include "core/ByteOrder.h"
 #include "core/Settings.h"
+#include "t6v/T6V.h"
 #include "t6v/T6VCA.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace e2e;
@@ -54,6 +58,59 @@ protected:
 };
 
 }  // namespace
+
+// The status poll on port 8209 takes only a reply of exactly 136 bytes with
+// the receiver's MAC address and type code: a reply of 135 or 137 bytes, of
+// the T6VCA's type code or of another MAC address fails its try, and the
+// next try asks again.
+TEST_F(T6VConfig, StatusPollAcceptance)
+{
+    const char address[] = "127.0.0.80";
+    Bytes good(136, 0);
+    good[32] = 128;
+    const Bytes mac = parseMac(kMac);
+    std::memcpy(&good[34], mac.data(), 6);
+    good[60] = 0x6B;  // symbol rate 27500
+    good[61] = 0x6C;
+    Bytes otherType = good;
+    otherType[32] = 130;
+    Bytes otherMac = good;
+    otherMac[39] ^= 1;
+    Bytes longer = good;
+    longer.push_back(0);
+    // Request 0 (the connection's status read) and request 5 get the good
+    // reply; requests 1 to 4 a bad one each.
+    const std::vector<Bytes> script = {good, Bytes(good.begin(), good.end() - 1), longer, otherType, otherMac, good};
+    UdpPeer peer;
+    ASSERT_TRUE(peer.open(address, 8209));
+    std::atomic<int> requests{0};
+    std::thread answerer([&] {
+        for (size_t k = 0; k < script.size(); ++k) {
+            Bytes request;
+            std::string from;
+            uint16_t port = 0;
+            if (!peer.receive(request, 5000, &from, &port))
+                return;
+            EXPECT_EQ(toHex(request), toHex(Bytes{'G', 'G', 'H', 'H', 'I', 'I'}));
+            ++requests;
+            peer.sendTo(from, port, script[k]);
+        }
+    });
+
+    T6V rx(good.data());
+    rx.setCurrentParameter(RECEIVER_IP, address);
+    rx.setRemote();
+    KAVIX_ERRORS error = ERR_NONE;
+    ASSERT_TRUE(rx.connect(300, error, false));
+    EXPECT_EQ(requests.load(), 1);
+    EXPECT_EQ(rx.getParameter(SYMBOL_RATE, CURRENT_PARAMETERS)->getM_value(), "27500");
+    unsigned char buffer[Receiver::STATUS_PACKET_SIZE];
+    EXPECT_EQ(rx.pollStatus(buffer, 300), 0);
+    EXPECT_EQ(requests.load(), 5);
+    EXPECT_EQ(rx.pollStatus(buffer, 300), 136);
+    answerer.join();
+    rx.disconnect();
+}
 
 // The login is the signed read of the video program table on its port; the
 // read-back fills current and pending values and the names; an edit not yet
