@@ -119,3 +119,11 @@ std::string tenthsText(unsigned tenths)
     const std::string whole = unsignedText(tenths / 10u);
     return tenths % 10u == 0 ? whole : whole + "." + unsignedText(tenths % 10u);
 }
+
+std::string languageText(const uint8_t* three)
+{
+    std::string text;
+    for (int k = 0; k < 3 && three[k] != 0; ++k)
+        text.push_back(static_cast<char>(three[k]));
+    return text;
+}

@@ -52,5 +52,7 @@ std::string formattedNumber(const char* format, double value);
 // A number of tenths as text with its tenth kept: 12345 gives "1234.5",
 // 12000 gives "1200".
 std::string tenthsText(unsigned tenths);
+// A three-byte language code ("eng") as text, ending earlier at a zero byte.
+std::string languageText(const uint8_t* three);
 
 #endif

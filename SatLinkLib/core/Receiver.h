@@ -74,8 +74,9 @@ public:
     virtual ParameterValue* getParameter(ReceiverParameter p, ParameterSet set);
     // Entry `index` of the table for `p`: the pending entry while it is set
     // when PENDING_PARAMETERS is asked for, else the current entry; the empty
-    // value for a missing table or an index outside it. Never null. Base:
-    // the one-level tables of m_tables.
+    // value for a missing table or an index outside it (and for an entry of
+    // a TABLE_CURRENT_FILLED table never filled). Never null. Base: the
+    // one-level tables of m_tables.
     virtual ParameterValue* getIndexedParameter(ReceiverParameter p, int index, ParameterSet set);
     // Two-index tables (entry j of row i), with the same rules. Base: the
     // two-level tables of m_tables.
@@ -167,6 +168,10 @@ public:
     bool sendConfig(int index, const unsigned char* message, int length);
     bool getConfig(int index, const unsigned char* request, unsigned char* reply, int requestLength,
                    int replyLength);
+    // getConfig giving the length of the answer taken (at most the bytes
+    // copied into `reply`: `replyLength`, or 1500 when it is 0), or -1.
+    int getConfigLength(int index, const unsigned char* request, unsigned char* reply, int requestLength,
+                        int replyLength);
 
     // ---- XML documents (SatLinkLib/xml) ----
 

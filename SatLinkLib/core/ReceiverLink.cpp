@@ -216,16 +216,24 @@ bool Receiver::sendConfig(int index, const unsigned char* message, int length)
 // Sends `requestLength` bytes on configuration socket `index` up to 4 times;
 // a try succeeds when an answer arrives within 1 second that has at least
 // `replyLength` bytes (a longer one is cut to it), or any length when
-// `replyLength` is 0 (cut to 1500). Only a successful answer reaches `reply`.
+// `replyLength` is 0 (cut to 1500). Only a successful answer reaches `reply`;
+// getConfigLength gives the length taken.
 bool Receiver::getConfig(int index, const unsigned char* request, unsigned char* reply, int requestLength,
                          int replyLength)
 {
+    return getConfigLength(index, request, reply, requestLength, replyLength) >= 0;
+}
+
+int Receiver::getConfigLength(int index, const unsigned char* request, unsigned char* reply, int requestLength,
+                              int replyLength)
+{
     if (request == nullptr || reply == nullptr || requestLength <= 0 || replyLength < 0)
-        return false;
+        return -1;
     const int limit = replyLength == 0 ? STATUS_PACKET_SIZE : std::min(replyLength, STATUS_PACKET_SIZE);
     const Exchange::Plan plan = {kExchangeTries, kExchangeWaitMs, false, nullptr};
-    return Exchange::run(
-               configSocket(index), request, static_cast<size_t>(requestLength), plan,
-               [replyLength](const uint8_t*, int n) { return n >= replyLength; }, reply, static_cast<size_t>(limit)) >=
-           0;
+    const int n = Exchange::run(
+        configSocket(index), request, static_cast<size_t>(requestLength), plan,
+        [replyLength](const uint8_t*, int length) { return length >= replyLength; }, reply,
+        static_cast<size_t>(limit));
+    return n < 0 ? -1 : std::min(n, limit);
 }

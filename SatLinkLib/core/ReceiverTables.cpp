@@ -10,7 +10,9 @@ ParameterValue* Receiver::getIndexedParameter(ReceiverParameter p, int index, Pa
 {
     const TableSpec* spec = m_tables.spec(p);
     ParameterValue* v = spec != nullptr && spec->rows == 1 ? m_tables.read(p, set, 0, index) : nullptr;
-    return v != nullptr ? v : emptyValue();
+    if (v == nullptr || (spec->kind == TABLE_CURRENT_FILLED && !v->isSet()))
+        return emptyValue();
+    return v;
 }
 
 bool Receiver::setIndexedParameter(ReceiverParameter p, int index, const std::string& text)

@@ -144,7 +144,7 @@ ParameterValue* TableStore::read(ReceiverParameter p, ParameterSet set, int row,
 TableStore::WriteResult TableStore::write(ReceiverParameter p, int row, int entry, const std::string& text)
 {
     const Table* t = find(p);
-    if (t == nullptr || t->spec.kind == TABLE_CURRENT)
+    if (t == nullptr || t->spec.kind == TABLE_CURRENT || t->spec.kind == TABLE_CURRENT_FILLED)
         return WRITE_REFUSED;
     const bool pending = t->spec.kind == TABLE_PENDING;
     ParameterValue* v = at(*t, pending, row, entry);

@@ -35,6 +35,11 @@ enum TableKind {
     // Current entries only; a write stores into the current entry and marks
     // nothing (states handed in by the status decoding, names a reader found).
     TABLE_CURRENT_WRITABLE,
+    // As TABLE_CURRENT, but the receiver hands an entry out only once a value
+    // was stored in it (Receiver::getIndexedParameter gives the empty value
+    // for an entry never filled): the program guide, whose unfilled entries
+    // are no services.
+    TABLE_CURRENT_FILLED,
 };
 
 struct TableSpec {

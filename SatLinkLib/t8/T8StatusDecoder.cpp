@@ -4,6 +4,7 @@
 
 #include "core/MessageFields.h"
 #include "core/PacketReader.h"
+#include "core/SignalTexts.h"
 #include "core/itoa.h"
 #include "core/timestamp.h"
 #include "t8/T8Command.h"
@@ -66,16 +67,10 @@ std::string decodeT8Status(ReceiverParameter p, const uint8_t* reply, double lba
         return decimalText(r.u16(6));
     case DVB_SIGNAL_TYPE:
         return decimalText(r.u16(8));
-    case VITERBI_RATE: {
-        const uint16_t code = r.u16(10);
-        // Codes 0, 1, 2, 4 and 6 are rates; 3, 5 and above 6 are not.
-        const bool rate = code <= 6 && code != 3 && code != 5;
-        return decimalText(rate ? code + 1 : 0);
-    }
-    case MODCOD: {
-        const uint16_t code = r.u16(12);
-        return decimalText(code >= 1 && code <= 28 ? code : 0);
-    }
+    case VITERBI_RATE:
+        return decimalText(codeRateCode(r.u16(10)));
+    case MODCOD:
+        return decimalText(modcodCode(r.u16(12)));
     case MODULATION: {
         const uint16_t code = r.u16(14);
         return code <= 3 ? decimalText(code) : std::string();
@@ -90,37 +85,19 @@ std::string decodeT8Status(ReceiverParameter p, const uint8_t* reply, double lba
         return flagText(lock != 0);
     case DATA_LOCK:
         return flagText(r.u16(8) != 0 ? lock >= 2 : lock != 0);
-    case SIGNAL_STRENGTH_AS_DBM: {
-        if (lock == 0)
-            return "-100";
-        const int dbm = r.s16(24);
-        return decimalText(dbm >= 5 ? 100 : dbm);
-    }
-    case SIGNAL_STRENGTH_AS_PERCENTAGE: {
-        if (lock == 0)
-            return "0.0";
-        const int dbm = r.s16(24);
-        int percent;
-        if (dbm <= -75)
-            percent = 0;
-        else if (dbm <= -25)
-            percent = (dbm + 75) * 2;
-        else
-            percent = 101;
-        return formattedNumber("%f", percent);
-    }
+    case SIGNAL_STRENGTH_AS_DBM:
+        return signalDbmText(lock != 0, r.s16(24));
+    case SIGNAL_STRENGTH_AS_PERCENTAGE:
+        return signalPercentText(lock != 0, r.s16(24));
     case CARRIER_TO_NOISE:
-        return formattedNumber("%f", r.s16(26) / 10.0);
-    case VBER: {
-        const float rate = static_cast<float>(r.u32(28) / 1e9);
-        return formattedNumber("%.2e", rate);
-    }
+        return carrierToNoiseText(r.s16(26));
+    case VBER:
+        return errorRateText(r.u32(28), 1e9);
     case LDPC_BER: {
         const uint32_t value = r.u32(32);
         if (value == 10000000)
             return "N/A";
-        const float rate = static_cast<float>(value / 4.0);
-        return formattedNumber("%.3e", rate);
+        return errorRateText(value, 4.0, 3);
     }
     case CAM_STATUS:
         return decimalText(r.u8(39));

@@ -4,19 +4,6 @@
 #include "core/itoa.h"
 #include "t8/T8Command.h"
 
-namespace {
-
-// Three language characters, ending earlier at a zero byte.
-std::string language(const uint8_t* p)
-{
-    std::string text;
-    for (int k = 0; k < 3 && p[k] != 0; ++k)
-        text.push_back(static_cast<char>(p[k]));
-    return text;
-}
-
-}  // namespace
-
 SignedMessage t8StreamInfoRequest(uint16_t type, uint16_t number)
 {
     SignedMessage m = t8Request(T8_STREAM_INFO);
@@ -37,13 +24,9 @@ bool t8DecodeStreamInfo(const uint8_t* reply, int length, T8StreamInfo& out)
     s.streamType = getU16be(reply + 14);
     s.dataPid = getU16be(reply + 16);
     s.pcrPid = getU16be(reply + 18);
-    for (int j = 0; j < T8_STREAM_AUDIO_ENTRIES; ++j) {
-        s.audio[j].pid = getU16be(reply + 20 + 2 * j);
-        s.audio[j].language = language(reply + 84 + 4 * j);
-        s.audio[j].type = reply[87 + 4 * j];
-    }
+    s.audio = streamAudioAt(reply + 20, T8_STREAM_AUDIO_ENTRIES);
     s.teletextPid = getU16be(reply + 212);
-    s.teletextLanguage = language(reply + 214);
+    s.teletextLanguage = languageText(reply + 214);
     out = s;
     return true;
 }
@@ -51,18 +34,7 @@ bool t8DecodeStreamInfo(const uint8_t* reply, int length, T8StreamInfo& out)
 ValueTexts t8StreamInfoValueTexts(const T8StreamInfo& s, int slot)
 {
     ValueTexts out;
-    addEntry(out, CA_PROGRAM_SCRAMBLED_FLAG, slot, unsignedText(s.scrambled));
-    addEntry(out, CA_SYSTEM_ID, slot, unsignedText(s.caSystem));
-    addEntry(out, PMT_PID, slot, unsignedText(s.pmtPid));
-    addEntry(out, PMT_VERSION, slot, unsignedText(s.pmtVersion));
-    addEntry(out, PROGRAM_STREAM_TYPE, slot, unsignedText(s.streamType));
-    addEntry(out, DATA_PID, slot, unsignedText(s.dataPid));
-    addEntry(out, PCR_PID, slot, unsignedText(s.pcrPid));
-    for (int j = 0; j < T8_STREAM_AUDIO_ENTRIES; ++j) {
-        addEntry(out, AUDIO_PID, slot, j, unsignedText(s.audio[j].pid));
-        addEntry(out, AUDIO_PID_LANGUAGE, slot, j, s.audio[j].language);
-        addEntry(out, AUDIO_TYPE, slot, j, unsignedText(s.audio[j].type));
-    }
+    addProgramStreamTexts(out, s, slot);
     addEntry(out, TELETEXT_PID, slot, unsignedText(s.teletextPid));
     addEntry(out, TELETEXT_PID_LANGUAGE, slot, s.teletextLanguage);
     return out;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/MessageFields.h"
+#include "core/ProgramStreams.h"
 #include "core/SignedMessage.h"
 #include "core/ValueReader.h"
 #include "core/ValueText.h"
@@ -15,21 +16,7 @@ const int T8_STREAM_AUDIO_ENTRIES = 32;
 // Bytes of the reply that the layout uses; a shorter reply is not read.
 const int T8_STREAM_INFO_USED_LENGTH = 217;
 
-struct T8StreamAudio {
-    uint16_t pid = 0;
-    std::string language;  // up to three characters
-    uint8_t type = 0;
-};
-
-struct T8StreamInfo {
-    uint16_t scrambled = 0;
-    uint16_t caSystem = 0;
-    uint16_t pmtPid = 0;
-    uint16_t pmtVersion = 0;
-    uint16_t streamType = 0;
-    uint16_t dataPid = 0;
-    uint16_t pcrPid = 0;
-    T8StreamAudio audio[T8_STREAM_AUDIO_ENTRIES];
+struct T8StreamInfo : ProgramStreams {  // T8_STREAM_AUDIO_ENTRIES audio entries
     uint16_t teletextPid = 0;
     std::string teletextLanguage;
 };

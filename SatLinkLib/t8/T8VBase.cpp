@@ -44,9 +44,9 @@ const TableSpec T8VBase::kTables[] = {
     {VPROGRAM_TDT_FLAG, 1, 16, true, TABLE_PENDING, "0"},
     // Program names are filled by the name reader; no message carries them.
     {PROGRAM_NAME, 1, 16, false, TABLE_CURRENT_WRITABLE, nullptr},
-    {PROGRAM_GUIDE_PROGRAM_NUMBER, 1, 300, false, TABLE_CURRENT, nullptr},
-    {PROGRAM_GUIDE_PROGRAM_NAME, 1, 300, false, TABLE_CURRENT, nullptr},
-    {PROGRAM_GUIDE_PROGRAM_TYPE, 1, 300, true, TABLE_CURRENT, nullptr},
+    {PROGRAM_GUIDE_PROGRAM_NUMBER, 1, 300, false, TABLE_CURRENT_FILLED, nullptr},
+    {PROGRAM_GUIDE_PROGRAM_NAME, 1, 300, false, TABLE_CURRENT_FILLED, nullptr},
+    {PROGRAM_GUIDE_PROGRAM_TYPE, 1, 300, true, TABLE_CURRENT_FILLED, nullptr},
     {VPROGRAM_DESTINATION_IP, 1, 16, false, TABLE_PENDING, "0.0.0.0"},
     {VPROGRAM_DESTINATION_PORT, 1, 16, false, TABLE_PENDING, "0"},
     {VPROGRAM_DESTINATION_TTL, 1, 16, false, TABLE_PENDING, "4"},
@@ -362,27 +362,10 @@ std::string T8VBase::dynamicParamFromStatus(ReceiverParameter p, const unsigned 
 }
 
 // ---------------------------------------------------------------------------
-// Indexed parameters: the core's table store, with two rules of the family.
-// The program guide hands out an entry only once it was filled; the
-// two-index read of the pending set gives the pending entry, set or not (no
-// fall-back to the current one).
-
-namespace {
-
-bool isGuide(ReceiverParameter p)
-{
-    return p == PROGRAM_GUIDE_PROGRAM_NUMBER || p == PROGRAM_GUIDE_PROGRAM_NAME || p == PROGRAM_GUIDE_PROGRAM_TYPE;
-}
-
-}  // namespace
-
-ParameterValue* T8VBase::getIndexedParameter(ReceiverParameter p, int index, ParameterSet set)
-{
-    ParameterValue* entry = Receiver::getIndexedParameter(p, index, set);
-    if (isGuide(p) && !entry->isSet())
-        return emptyValue();
-    return entry;
-}
+// Indexed parameters: the core's table store (the program guide hands out an
+// entry only once it was filled), with one rule of the family: the two-index
+// read of the pending set gives the pending entry, set or not (no fall-back
+// to the current one).
 
 ParameterValue* T8VBase::getDblIndexedParameter(ReceiverParameter p, int i, int j, ParameterSet set)
 {

@@ -57,7 +57,6 @@ public:
     // 0x80 0x02 is taken into `buffer`.
     bool connected(int ms) override;
     bool login(const std::string& password) override;
-    ParameterValue* getIndexedParameter(ReceiverParameter p, int index, ParameterSet set) override;
     ParameterValue* getDblIndexedParameter(ReceiverParameter p, int i, int j, ParameterSet set) override;
     bool setDblIndexedParameter(ReceiverParameter p, int i, int j, const std::string& text) override;
     bool apply(ReceiverParameter p) override;

@@ -48,7 +48,7 @@ bool T8VBase::readProgramNames()
     if (!hasParameter(VPROGRAM_NUMBER))
         return false;
     T8SectionTracker sections;
-    T8ProgramGuide guide;
+    ProgramGuide guide;
     const int64_t start = monotonicMs();
     bool result = true;
     for (int requests = 0; requests < kMaxSectionRequests; ++requests) {
@@ -68,12 +68,9 @@ bool T8VBase::readProgramNames()
             continue;
         }
         const bool done = sections.arrived(section.lastNumber);
-        for (const T8Service& service : section.services) {
+        for (const SdtService& service : section.services) {
             ValueTexts names;
-            for (int slot = 0; slot < T8_VPROGRAM_ENTRIES; ++slot) {
-                if (fieldWord(getIndexedParameter(VPROGRAM_NUMBER, slot, CURRENT_PARAMETERS)) == service.id)
-                    addEntry(names, PROGRAM_NAME, slot, service.programText());
-            }
+            addProgramNames(names, service, *this, T8_VPROGRAM_ENTRIES);
             storeReadBack(names, kNoGroup);
             guide.add(service);
         }

@@ -4,6 +4,7 @@
 
 #include "core/ByteOrder.h"
 #include "core/Receiver.h"
+#include "core/StreamForwarding.h"
 #include "core/itoa.h"
 #include "t8/T8Command.h"
 
@@ -114,15 +115,8 @@ bool t8DecodeVideoProgramReply(const uint8_t* reply, int length, T8VideoProgramT
 ValueTexts t8VideoProgramValueTexts(const T8VideoProgramTable& t, const Receiver& r)
 {
     ValueTexts out;
-    if (r.hasParameter(FORWARD_ALL_FLAG)) {
-        const bool all = t.mode == T8_FORWARD_ALL_WITH_NULLS || t.mode == T8_FORWARD_ALL_WITHOUT_NULLS;
-        addSingle(out, FORWARD_ALL_FLAG, flagText(all));
-        addSingle(out, FORWARD_NULLS_FLAG, flagText(t.mode == T8_FORWARD_ALL_WITH_NULLS));
-    }
-    if (r.hasParameter(STREAM_DESTINATION_IP))
-        addSingle(out, STREAM_DESTINATION_IP, addressText(t.streamAddress));
-    if (r.hasParameter(STREAM_DESTINATION_PORT))
-        addSingle(out, STREAM_DESTINATION_PORT, unsignedText(t.streamPort));
+    const StreamForwardingModes modes = {T8_FORWARD_ALL_WITH_NULLS, T8_FORWARD_ALL_WITHOUT_NULLS};
+    addStreamForwardingTexts(out, modes, t.mode, t.streamAddress, t.streamPort, r);
 
     const bool programTable = r.hasParameter(VPROGRAM_NUMBER);
     for (int i = 0; i < T8_VPROGRAM_ENTRIES; ++i) {

@@ -44,7 +44,7 @@ std::string tplusIdentityText(ReceiverParameter p, const PacketReader& r)
 
 std::string tplusSharedStatusText(ReceiverParameter p, const PacketReader& r, const TPlusStatusForm& form, int index)
 {
-    const uint8_t lnb = lnbControlBit(p);
+    const uint8_t lnb = lnbSwitchBit(p);
     if (lnb != 0)
         return flagText(r.u8(64) & lnb);
     switch (p) {

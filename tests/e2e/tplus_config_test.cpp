@@ -4,7 +4,7 @@
 // (which nothing in rxmt triggers), the full read; and through the built rxmt
 // the PID, raw map, password, save and load commands with the bytes the
 // receivers got. Every case runs in a private network namespace of its own.
-#include "ConfigRig.h"
+#include "ReceiverRig.h"
 #include "Harness.h"
 #include "SimConfig.h"
 
@@ -41,7 +41,7 @@ const SimConfig kTables = SimConfig(R"({
   "cipher_saber": {"version": 1, "iterations": 5},
   "cs_server": {"ip": "10.9.8.7", "port": 4000}})");
 
-SimConfig receiver(const std::string& model) { return tplusReceiver(model, kMac, kPassword).merge(kTables); }
+SimConfig receiver(const std::string& model) { return modelReceiver(model, kMac, kPassword).merge(kTables); }
 
 std::string describe(const ProcessResult& r)
 {
@@ -123,7 +123,7 @@ void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.model; }
 class TPlusApply : public ::testing::TestWithParam<OrderCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
-    ConfigRig rig{kAddress};
+    ReceiverRig rig{kAddress};
 };
 
 }  // namespace
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 class TPlusConfig : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
-    ConfigRig rig{kAddress};
+    ReceiverRig rig{kAddress};
 };
 
 // A CA port that stays silent stops the apply after the PID table: the later
@@ -265,7 +265,7 @@ TEST_F(TPlusConfig, ReadCurrentSettings)
     EXPECT_EQ(rig.entry(FIXED_KEY, 0), "0011223344556677");
     EXPECT_EQ(rig.entry(FIXED_KEY, 1), "0000000000000000");
 
-    ConfigRig ca(kSecondAddress);
+    ReceiverRig ca(kSecondAddress);
     ASSERT_TRUE(ca.start(receiver("T4CA"))) << ca.why();
     ASSERT_TRUE(ca.rx().readCurrentSettings());
     EXPECT_EQ(ca.entry(CA_PROGRAM_NUMBER, 1), "44");
@@ -312,7 +312,7 @@ std::string word(const Bytes& pidMessage, int entry)
 // delete sends the whole 248-byte table.
 TEST_F(TPlusCommands, MpePidsOnTheFlatTable)
 {
-    ASSERT_TRUE(m_sim.startWithConfig(tplusReceiver("T6CA", kMac, kPassword))) << m_sim.log();
+    ASSERT_TRUE(m_sim.startWithConfig(modelReceiver("T6CA", kMac, kPassword))) << m_sim.log();
     ProcessResult r = run(kAddress, {"-addpidmpe", "100", "200", "-shpid"});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_EQ(r.out, "Successfully added MPE PIDs.\n\n\tMPE PIDs being processed:\t100\t200\n\n");
@@ -355,7 +355,7 @@ TEST_F(TPlusCommands, RawMapOfAModelWithDestinations)
 // password), and the next login uses it.
 TEST_F(TPlusCommands, PasswordChange)
 {
-    ASSERT_TRUE(m_sim.startWithConfig(tplusReceiver("T4CA", kMac, kPassword))) << m_sim.log();
+    ASSERT_TRUE(m_sim.startWithConfig(modelReceiver("T4CA", kMac, kPassword))) << m_sim.log();
     ProcessResult r = run(kAddress, {"-setpassword", "newpass1"});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_EQ(r.out, "\nPassword changed successfully.\n\n");
@@ -372,7 +372,7 @@ TEST_F(TPlusCommands, SaveThenLoadIntoASecondReceiver)
 {
     ASSERT_TRUE(m_sim.startWithConfig(receiver("D6ODURO"))) << m_sim.log();
     Simulator second(kSecondAddress);
-    ASSERT_TRUE(second.startWithConfig(tplusReceiver("D6ODURO", "02-48-17-d6-00-06", "other"))) << second.log();
+    ASSERT_TRUE(second.startWithConfig(modelReceiver("D6ODURO", "02-48-17-d6-00-06", "other"))) << second.log();
     const std::string file = m_sim.folder() + "/d6.xml";
     ProcessResult r = run(kAddress, {"-save", file});
     ASSERT_EQ(r.exitCode, 0) << describe(r);

@@ -25,8 +25,8 @@ const char kT6Mac[] = "02-48-17-c6-00-05";
 const char kT4Mac[] = "02-48-17-c4-00-05";
 const char kLoginFailed[] = "\nLogin unsuccessful.\n\n";
 
-const SimConfig kT6 = tplusReceiver("T6CA", kT6Mac, kPassword).merge(lockedT6());
-const SimConfig kT4Plus = tplusReceiver("D4OZADE", kT4Mac, kPassword).merge(lockedT4Plus());
+const SimConfig kT6 = modelReceiver("T6CA", kT6Mac, kPassword).merge(lockedT6());
+const SimConfig kT4Plus = modelReceiver("D4OZADE", kT4Mac, kPassword).merge(lockedT4Plus());
 
 std::string describe(const ProcessResult& r)
 {
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(QueryCase{"T6DiscoveryReply", kT6, {}, "T6CA"},
                       QueryCase{"T4PlusStatusLayout", kT4Plus, {"--query-answer", "status"}, "T4J+"},
                       QueryCase{"D4iroviReporting118",
-                                tplusReceiver("D4IROVI", kT4Mac, kPassword).merge(lockedT4Plus()),
+                                modelReceiver("D4IROVI", kT4Mac, kPassword).merge(lockedT4Plus()),
                                 {"--query-answer", "status", "--status-code", "118"},
                                 "T4CA Pro"}),
     [](const ::testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.name); });
@@ -321,7 +321,7 @@ TEST_F(TPlusReceiver, RebootNeedsTheResetParameter)
 
 TEST_F(TPlusReceiver, RebootOfAModelWithoutReset)
 {
-    start(tplusReceiver("Z6IRODAZU", kT6Mac, kPassword).merge(lockedT6()));
+    start(modelReceiver("Z6IRODAZU", kT6Mac, kPassword).merge(lockedT6()));
     const ProcessResult r = run({"-reboot"});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_EQ(r.out, "\nReceiver is not responding.\n\n");

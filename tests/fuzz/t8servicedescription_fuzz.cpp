@@ -17,13 +17,13 @@
 
 namespace {
 
-void checkService(const T8Service& service)
+void checkService(const SdtService& service)
 {
-    FUZZ_CHECK(service.provider.size() <= T8_SERVICE_NAME_MAX && printableAscii(service.provider));
-    FUZZ_CHECK(service.name.size() <= T8_SERVICE_NAME_MAX && printableAscii(service.name));
+    FUZZ_CHECK(service.provider.size() <= SERVICE_NAME_MAX && printableAscii(service.provider));
+    FUZZ_CHECK(service.name.size() <= SERVICE_NAME_MAX && printableAscii(service.name));
     FUZZ_CHECK(service.described || (service.provider.empty() && service.name.empty() && service.type == 0));
     const std::string text = service.programText();
-    FUZZ_CHECK(text.size() <= 2 * T8_SERVICE_NAME_MAX + 8);
+    FUZZ_CHECK(text.size() <= 2 * SERVICE_NAME_MAX + 8);
 }
 
 // The whole input as one service descriptor: a refused one leaves the
@@ -39,8 +39,8 @@ void checkDescriptor(const uint8_t* data, size_t size)
         return;
     }
     FUZZ_CHECK(type >= 0 && type <= 255);
-    FUZZ_CHECK(provider.size() <= T8_SERVICE_NAME_MAX && printableAscii(provider));
-    FUZZ_CHECK(name.size() <= T8_SERVICE_NAME_MAX && printableAscii(name));
+    FUZZ_CHECK(provider.size() <= SERVICE_NAME_MAX && printableAscii(provider));
+    FUZZ_CHECK(name.size() <= SERVICE_NAME_MAX && printableAscii(name));
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkDescriptor(data, size);
 
     T8SectionTracker sections;
-    T8ProgramGuide guide;
+    ProgramGuide guide;
     for (size_t at = 0; at < size; at += T8_PROGRAM_NAMES_REPLY_LENGTH) {
         const size_t n = std::min(size - at, static_cast<size_t>(T8_PROGRAM_NAMES_REPLY_LENGTH));
         const FuzzBytes reply(data + at, n);
@@ -64,29 +64,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(section.size >= 15 && section.size <= T8_PROGRAM_NAMES_REPLY_LENGTH - 16);
         // Each service takes at least 5 bytes of the loop.
         FUZZ_CHECK(section.services.size() * 5 <= static_cast<size_t>(section.size - 15));
-        for (const T8Service& service : section.services)
+        for (const SdtService& service : section.services)
             checkService(service);
 
         if (section.number != sections.wanted())
             continue;
         const bool done = sections.arrived(section.lastNumber);
         FUZZ_CHECK(sections.wanted() <= T8_SDT_SECTIONS);
-        for (const T8Service& service : section.services) {
+        for (const SdtService& service : section.services) {
             const int before = guide.size();
             const bool added = guide.add(service);
-            FUZZ_CHECK(added == (before < T8_PROGRAM_GUIDE_ENTRIES));
+            FUZZ_CHECK(added == (before < PROGRAM_GUIDE_ENTRIES));
             FUZZ_CHECK(guide.size() == before + (added ? 1 : 0));
         }
         if (done)
             break;
     }
     guide.sort();
-    FUZZ_CHECK(guide.size() <= T8_PROGRAM_GUIDE_ENTRIES);
+    FUZZ_CHECK(guide.size() <= PROGRAM_GUIDE_ENTRIES);
     for (int i = 1; i < guide.size(); ++i)
         FUZZ_CHECK(guide.entry(i - 1).number <= guide.entry(i).number);
     const ValueTexts texts = guide.valueTexts();
-    FUZZ_CHECK(texts.size() == 3u * T8_PROGRAM_GUIDE_ENTRIES);
+    FUZZ_CHECK(texts.size() == 3u * PROGRAM_GUIDE_ENTRIES);
     for (const ValueText& t : texts)
-        FUZZ_CHECK(t.index >= 0 && t.index < T8_PROGRAM_GUIDE_ENTRIES && printableAscii(t.text));
+        FUZZ_CHECK(t.index >= 0 && t.index < PROGRAM_GUIDE_ENTRIES && printableAscii(t.text));
     return 0;
 }

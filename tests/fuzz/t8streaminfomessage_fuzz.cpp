@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(t8DecodeStreamInfo(used.data(), used.length(), cut));
 
     checkLanguage(info.teletextLanguage);
-    for (const T8StreamAudio& audio : info.audio)
+    for (const StreamAudio& audio : info.audio)
         checkLanguage(audio.language);
 
     const int slot = data[2] % T8_VPROGRAM_ENTRIES;

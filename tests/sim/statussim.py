@@ -8,8 +8,6 @@ from simcore import Family, Receiver, StatusLayout
 
 # family: ({model name: device code}, status packet length, MAC offset)
 STATUS_ONLY = {
-    "t6v": ({"T6V": 128, "T6VCA": 130}, 136, 34),
-    "tj8": ({"T8N": 144}, 130, 4),
     "t4j": ({"T4J": 85}, 180, 34),
     "legacy": ({"T4V21": 50, "T4V3": 51, "G4": 67, "T4V": 52, "G4V": 68}, 64, 48),
     # A device code no family claims.

@@ -55,10 +55,10 @@ with the status packet instead of the 40-byte DiscoveryReply.
 
 import simcore
 
+from portsim import PortReceiver
 from simcore import Family, Port, Service, StatusLayout, table_write
 from simwire import (
-    command_codes, decipher_fixed_keys, int_value, ip_bytes, ip_text, put_u16, put_u64_words, rf_from_config, s16,
-    u16)
+    fixed_keys_decrypt, int_value, ip_bytes, ip_text, put_u16, put_u64_words, rf_from_config, s16, u16)
 
 T6_MODELS = {"T6": 112, "R6UVE": 113, "T6CA": 114, "R6IDERO": 115, "Z6IRODAZU": 120, "Z6ARUVAVE2": 121,
              "Z6UDOVORADUZ": 122, "T6FK": 116, "D6ODURO": 117, "T6J": 119}
@@ -119,9 +119,9 @@ def tplus_ports(ip_remap_port):
             0x0001: Service("ca_read", "on_ca_read", (56,)),
             0x0002: table_write("ca_write", "ca", (56,)),
         }),
-        Port("network", 6517, service=Service("network", "on_network", (46,))),
+        PortReceiver.NETWORK,
         Port("rf", 6531, service=Service("rf", "on_rf", (30,))),
-        Port("password", 8208, service=Service("password", "on_password", (38,), signed=False)),
+        PortReceiver.PASSWORD,
         Port("poll", "poll_port", poll=True),
         Port("fixed_keys", 8226, words={
             0x0001: frame_read("fixed_keys_read", "fixed_keys", FIXED_KEY_LENGTH),
@@ -129,7 +129,7 @@ def tplus_ports(ip_remap_port):
         }),
         table_port("ip_remap", ip_remap_port, 282),
         table_port("cam_watchdog", 39319, 26),
-        Port("reset", 39321, service=Service("reset", "on_reset", (26,))),
+        PortReceiver.RESET,
         Port("cipher_saber", 39065, words={
             0x0000: Service("cipher_saber_read", "on_cipher_saber_read", (90,)),
             0x0001: Service("cipher_saber_key", "on_cipher_saber_write", (90,)),
@@ -141,7 +141,7 @@ def tplus_ports(ip_remap_port):
     return ports
 
 
-class TPlusReceiver(simcore.Receiver):
+class TPlusReceiver(PortReceiver):
     """What both generations do; the subclasses give the layout of their
     status packet (SHIFT: 2 when the fields from byte 82 on sit 2 bytes
     later) and the byte 5 of their RF message."""
@@ -149,9 +149,6 @@ class TPlusReceiver(simcore.Receiver):
     DEFAULTS = {
         "rf": {},
         "query_answer": "discovery",
-        "unicast_status_ip": "0.0.0.0",
-        "unicast_status_port": 0,
-        "status_port": 0,
         "pid": {},
         "pat": [],
         "ca": {},
@@ -170,7 +167,6 @@ class TPlusReceiver(simcore.Receiver):
     DVBS2_BIT = True
 
     def __init__(self, cfg, family, code, families):
-        self.reset_code = command_codes()[0]
         super().__init__(cfg, family, code, families)
         rf = rf_from_config(cfg["rf"])
         control = rf[4] & 0x7F
@@ -178,9 +174,6 @@ class TPlusReceiver(simcore.Receiver):
             control |= 0x80
         self.rf = {"symbol_rate": u16(rf, 0), "lband_tenths": u16(rf, 2), "control": control,
                    "byte5": self.RF_BYTE5, "lo": s16(rf, 6)}
-        self.unicast_ip = cfg["unicast_status_ip"]
-        self.unicast_port = int_value(cfg["unicast_status_port"])
-        self.status_port = int_value(cfg["status_port"])
 
     # ---- tables and state
 
@@ -245,11 +238,8 @@ class TPlusReceiver(simcore.Receiver):
     def family_state(self):
         t = self.tables
         pid, keys, remap = t["pid"], t["fixed_keys"], t["ip_remap"]
-        return {
+        return dict(self.status_destinations(), **{
             "rf": dict(self.rf),
-            "unicast_status_ip": self.unicast_ip,
-            "unicast_status_port": self.unicast_port,
-            "status_port": self.status_port,
             "pid": {"words": [u16(pid, 4 * i) for i in range(32)],
                     "masks": [u16(pid, 2 + 4 * i) for i in range(32)],
                     "destinations": [{"ip": ip_text(pid, 128 + 6 * j), "port": u16(pid, 132 + 6 * j)}
@@ -268,7 +258,7 @@ class TPlusReceiver(simcore.Receiver):
             "cipher_saber": {"version": t["cipher_saber"][0], "iterations": t["cipher_saber"][1],
                              "key": bytes(t["cipher_saber_key"]).hex()},
             "cs_server": {"ip": ip_text(t["cs_server"], 0), "port": u16(t["cs_server"], 4)},
-        }
+        })
 
     # ---- status
 
@@ -285,8 +275,8 @@ class TPlusReceiver(simcore.Receiver):
         self.put_versions(r)
         r[44:48] = ip_bytes(self.netmask)
         r[48:52] = ip_bytes(self.gateway)
-        r[52:56] = ip_bytes(self.unicast_ip)
-        put_u16(r, 56, self.unicast_port)
+        r[52:56] = ip_bytes(self.unicast_status_ip)
+        put_u16(r, 56, self.unicast_status_port)
         put_u16(r, 60, self.rf["symbol_rate"])
         put_u16(r, 62, self.rf["lband_tenths"])
         # Bit 7: DVB-S2 on the T6 models, the LNB fault on the T4-plus models.
@@ -329,7 +319,7 @@ class TPlusReceiver(simcore.Receiver):
         """The 640 bytes after the command word arrive enciphered; they are
         kept in clear."""
         self.tables["fixed_keys"] = bytearray(
-            decipher_fixed_keys(self.transfer_key, self.transfer_addend, data[2:642]))
+            fixed_keys_decrypt(self.transfer_key, self.transfer_addend, bytes(data[2:642])))
         self.write_state()
         return self.reply("fixed_keys_write", sock, peer, self.echo(data))
 
@@ -354,26 +344,6 @@ class TPlusReceiver(simcore.Receiver):
                    "byte5": data[5], "lo": s16(data, 6)}
         self.write_state()
         return self.reply("rf", sock, peer, self.echo(data))
-
-    def on_network(self, sock, peer, data):
-        self.netmask = ip_text(data, 4)
-        self.gateway = ip_text(data, 8)
-        self.unicast_ip = ip_text(data, 12)
-        self.unicast_port = u16(data, 16)
-        self.status_port = u16(data, 18)
-        self.net_flags = u16(data, 20)
-        close_replaced = self.move_network(ip_text(data, 0))
-        self.write_state()
-        return self.reply("network", sock, peer, self.echo(data), after=close_replaced)
-
-    def on_reset(self, sock, peer, data):
-        if bytes(data[:4]) != self.reset_code:
-            return "bad-request"
-        return self.reply("reset", sock, peer, self.echo(data), after=self.restarted)
-
-    def on_password(self, sock, peer, data):
-        return self.change_password("password", sock, peer, data, 0)
-
 
 class T6Receiver(TPlusReceiver):
     PORTS = tplus_ports(39316)

@@ -25,6 +25,9 @@
 #include "t8/T8VCA.h"
 #include "t8/T8VS2.h"
 #include "t8/T8VS2CA.h"
+#include "t6v/T6V.h"
+#include "t6v/T6VCA.h"
+#include "tj/T8N.h"
 #include "tplus/D4IROVI.h"
 #include "tplus/D4OZEZEVI.h"
 #include "tplus/D6ODURO.h"
@@ -203,7 +206,7 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         {"T8", typeid(T8)},       {"T8CA", typeid(T8CA)},       {"T8S2", typeid(T8S2)},   {"T8S2CA", typeid(T8S2CA)},
         {"T8V", typeid(T8V)},     {"T8VCA", typeid(T8VCA)},     {"T8VS2", typeid(T8VS2)}, {"T8VS2CA", typeid(T8VS2CA)},
         {"T8D", typeid(T8D)},     {"T8E", typeid(T8E)},         {"T8R", typeid(T8R)},     {"T8M", typeid(T8M)},
-        {"T8MCA", typeid(T8MCA)},
+        {"T8MCA", typeid(T8MCA)}, {"T8N", typeid(T8N)},       {"T6V", typeid(T6V)},     {"T6VCA", typeid(T6VCA)},
         {"T4CA", typeid(T4CA)},   {"T4FK", typeid(T4FK)},       {"T4PLUS", typeid(T4PLUS)}, {"D4IROVI", typeid(D4IROVI)},
         {"Z4IZIZO", typeid(Z4IZIZO)}, {"D4OZEZEVI", typeid(D4OZEZEVI)}, {"T4IPREMAP", typeid(T4IPREMAP)},
         {"T6", typeid(T6)},       {"R6UVE", typeid(R6UVE)},     {"T6CA", typeid(T6CA)},   {"R6IDERO", typeid(R6IDERO)},
@@ -230,8 +233,8 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         }
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(std::type_index(typeid(*r)), it->second);
-        // Only a T8 reply carries the identity; a receiver of the families
-        // that poll their status takes it from a status packet.
+        // A family made from its status packets keeps no identity from a
+        // discovery reply (its byte 32 is not the model's type code).
         EXPECT_EQ(current(*r, DEVICE_TYPE), model->family == FAMILY_T8 ? std::to_string(row.deviceType) : "");
         EXPECT_EQ(current(*r, RECEIVER_IP), "10.1.2.3");
         EXPECT_TRUE(r->isRemote());

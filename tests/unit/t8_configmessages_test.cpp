@@ -11,6 +11,7 @@
 
 #include "SignatureReference.h"
 #include "T8TestModels.h"
+#include "ValueTextLookup.h"
 #include "core/ByteOrder.h"
 #include "t8/T8NetworkMessage.h"
 #include "t8/T8RemapMessage.h"
@@ -35,16 +36,6 @@ std::map<ReceiverParameter, std::string> singles(const ValueTexts& texts)
             out[t.parameter] = t.text;
     }
     return out;
-}
-
-// The text of one list entry of a read-back; "<none>" when absent.
-std::string entryText(const ValueTexts& texts, ReceiverParameter p, int index, int subIndex = -1)
-{
-    for (const ValueText& t : texts) {
-        if (t.parameter == p && t.index == index && t.subIndex == subIndex)
-            return t.text;
-    }
-    return "<none>";
 }
 
 // Signs a built frame with a known key and random and checks both.

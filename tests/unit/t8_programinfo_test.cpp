@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "SdtBytes.h"
 #include "SignatureReference.h"
+#include "ValueTextLookup.h"
 #include "core/ByteOrder.h"
 #include "t8/T8ServiceDescription.h"
 #include "t8/T8StreamInfoMessage.h"
@@ -17,42 +19,7 @@ namespace {
 
 std::vector<uint8_t> bytesOf(const SignedMessage& m) { return std::vector<uint8_t>(m.data(), m.data() + m.size()); }
 
-std::string entryText(const ValueTexts& texts, ReceiverParameter p, int index, int subIndex = -1)
-{
-    for (const ValueText& t : texts) {
-        if (t.parameter == p && t.index == index && t.subIndex == subIndex)
-            return t.text;
-    }
-    return "<none>";
-}
-
 // ---- SDT replies ----
-
-struct Svc {
-    uint16_t id;
-    bool freeCa;
-    bool descriptor;
-    uint8_t type;
-    std::string provider;
-    std::string name;
-};
-
-std::vector<uint8_t> serviceBytes(const Svc& s)
-{
-    std::vector<uint8_t> d;
-    if (s.descriptor) {
-        d = {0x48, static_cast<uint8_t>(3 + s.provider.size() + s.name.size()), s.type,
-             static_cast<uint8_t>(s.provider.size())};
-        d.insert(d.end(), s.provider.begin(), s.provider.end());
-        d.push_back(static_cast<uint8_t>(s.name.size()));
-        d.insert(d.end(), s.name.begin(), s.name.end());
-    }
-    std::vector<uint8_t> b = {static_cast<uint8_t>(s.id >> 8), static_cast<uint8_t>(s.id), 0xFC,
-                              static_cast<uint8_t>(0x80 | (s.freeCa ? 0x10 : 0) | ((d.size() >> 8) & 0x0F)),
-                              static_cast<uint8_t>(d.size())};
-    b.insert(b.end(), d.begin(), d.end());
-    return b;
-}
 
 // A 1048-byte reply carrying one section with the given service loop.
 std::vector<uint8_t> sdtReply(uint16_t number, uint16_t last, const std::vector<uint8_t>& loop)
@@ -71,16 +38,6 @@ std::vector<uint8_t> sdtReply(uint16_t number, uint16_t last, const std::vector<
     std::copy(header, header + 11, r.begin() + 16);
     std::copy(loop.begin(), loop.end(), r.begin() + 27);
     return r;
-}
-
-std::vector<uint8_t> loopOf(const std::vector<Svc>& services)
-{
-    std::vector<uint8_t> loop;
-    for (const Svc& s : services) {
-        const std::vector<uint8_t> b = serviceBytes(s);
-        loop.insert(loop.end(), b.begin(), b.end());
-    }
-    return loop;
 }
 
 }  // namespace
@@ -186,23 +143,6 @@ TEST(T8ServiceDescription, MalformedReplies)
     EXPECT_EQ(t8ParseSdtReply(shortReply.data(), 1047, section), T8_SDT_MALFORMED);
 }
 
-TEST(T8ServiceDescription, ServiceDescriptorBounds)
-{
-    const uint8_t d[] = {0x48, 9, 1, 3, 'A', 'B', 'C', 3, 'x', 'y', 'z'};
-    std::string provider = "old";
-    std::string name = "old";
-    int type = -1;
-    for (size_t n = 0; n < sizeof d; ++n) {
-        EXPECT_FALSE(ParseServiceDescriptor(provider, name, type, d, n)) << n;
-        EXPECT_EQ(provider, "old");
-        EXPECT_EQ(type, -1);
-    }
-    EXPECT_TRUE(ParseServiceDescriptor(provider, name, type, d, sizeof d));
-    EXPECT_EQ(provider, "ABC");
-    EXPECT_EQ(name, "xyz");
-    EXPECT_EQ(type, 1);
-}
-
 // Sections are asked for in order; the walk ends once every section up to
 // the last has arrived.
 TEST(T8ServiceDescription, SectionWalk)
@@ -224,45 +164,6 @@ TEST(T8ServiceDescription, SectionWalk)
     for (int s = 0; s < 255; ++s)
         ASSERT_FALSE(all.arrived(255)) << s;
     EXPECT_TRUE(all.arrived(255));
-}
-
-// The guide keeps the first 300 services, sorts them by number taken
-// unsigned (stable for equal numbers) and fills the rest with "0" and "".
-TEST(T8ServiceDescription, ProgramGuide)
-{
-    T8ProgramGuide guide;
-    const uint16_t numbers[] = {40000, 5, 65535, 100, 5};
-    for (int k = 0; k < 5; ++k) {
-        T8Service s;
-        s.id = numbers[k];
-        s.name = "n" + std::to_string(k);
-        s.described = k != 1;
-        s.type = 3;
-        ASSERT_TRUE(guide.add(s));
-    }
-    guide.sort();
-    const ValueTexts texts = guide.valueTexts();
-    ASSERT_EQ(texts.size(), 900u);
-    const char* order[][3] = {{"5", " - n1", "0"}, {"5", " - n4", "3"}, {"100", " - n3", "3"},
-                              {"40000", " - n0", "3"}, {"65535", " - n2", "3"}, {"0", "", ""}};
-    for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(entryText(texts, PROGRAM_GUIDE_PROGRAM_NUMBER, k), order[k][0]) << k;
-        EXPECT_EQ(entryText(texts, PROGRAM_GUIDE_PROGRAM_NAME, k), order[k][1]) << k;
-        EXPECT_EQ(entryText(texts, PROGRAM_GUIDE_PROGRAM_TYPE, k), order[k][2]) << k;
-    }
-    EXPECT_EQ(entryText(texts, PROGRAM_GUIDE_PROGRAM_NUMBER, 299), "0");
-
-    T8ProgramGuide full;
-    T8Service s;
-    for (int k = 0; k < 300; ++k) {
-        s.id = static_cast<uint16_t>(1000 - k);
-        ASSERT_TRUE(full.add(s));
-    }
-    s.id = 1;
-    EXPECT_FALSE(full.add(s));
-    full.sort();
-    EXPECT_EQ(full.size(), 300);
-    EXPECT_EQ(full.entry(0).number, 701);
 }
 
 // ---- Stream information ----

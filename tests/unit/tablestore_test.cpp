@@ -86,6 +86,18 @@ TEST_F(Store, WritesFollowTheTableKind)
     EXPECT_EQ(read(PROGRAM_GUIDE_PROGRAM_NAME, PENDING_PARAMETERS, 0, 0), "News");
 }
 
+// A table of filled entries refuses writes like a table of current entries
+// and keeps its entries for both value sets.
+TEST_F(Store, FilledEntriesOnly)
+{
+    store.add({PROGRAM_GUIDE_PROGRAM_NUMBER, 1, 3, false, TABLE_CURRENT_FILLED, nullptr});
+    EXPECT_EQ(store.write(PROGRAM_GUIDE_PROGRAM_NUMBER, 0, 0, "5"), TableStore::WRITE_REFUSED);
+    EXPECT_EQ(read(PROGRAM_GUIDE_PROGRAM_NUMBER, CURRENT_PARAMETERS, 0, 0), "<unset>");
+    store.storeRead(PROGRAM_GUIDE_PROGRAM_NUMBER, 0, 1, "7", true);
+    EXPECT_EQ(read(PROGRAM_GUIDE_PROGRAM_NUMBER, PENDING_PARAMETERS, 0, 1), "7");
+    EXPECT_EQ(store.slot(PROGRAM_GUIDE_PROGRAM_NUMBER, PENDING_PARAMETERS, 0, 1), nullptr);
+}
+
 TEST_F(Store, CancelClearAndCommit)
 {
     store.storeRead(PID, 0, 0, "100", false);

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackPeer.h"
@@ -135,6 +137,7 @@ TEST(TPlusPoll, StaleAnswerIsDropped)
     PeerReceiver<T6CA> r(peer, true, 114);
     ASSERT_TRUE(connect(r));  // its poll takes the first answer; the second waits
     answering = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the second is surely queued
     std::vector<unsigned char> buffer(Receiver::STATUS_PACKET_SIZE, 0);
     EXPECT_EQ(r.pollStatus(buffer.data(), 30), 0);
     EXPECT_FALSE(r.connected(30));

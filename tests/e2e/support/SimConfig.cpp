@@ -300,9 +300,18 @@ SimConfig forwardingTables()
                                     "mask": "255.255.255.255"}]}})");
 }
 
-SimConfig tplusReceiver(const std::string& model, const std::string& mac, const std::string& password)
+SimConfig modelReceiver(const std::string& model, const std::string& mac, const std::string& password)
 {
     return SimConfig().setText("model", model).setText("mac", mac).setText("password", password);
+}
+
+SimConfig t6vPrograms()
+{
+    return SimConfig(R"({
+  "vprogram": {"mode": 0, "programs": [{"number": 100, "ip": "239.1.1.1", "port": 5000},
+                                       {"number": 200, "ip": "239.1.1.2", "port": 5002}]},
+  "sdt": {"sections": [[{"id": 100, "type": 1, "provider": "Prov", "name": "News", "free_ca": 1}],
+                       [{"id": 200, "type": 2, "provider": "Radio", "name": "Two"}]]}})");
 }
 
 SimConfig lockedT6()

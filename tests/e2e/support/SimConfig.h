@@ -72,9 +72,13 @@ SimConfig lockedDvbS2();
 // 224.1.1.1 -> 239.2.2.2.
 SimConfig forwardingTables();
 
-// A TPlus receiver (a T6 or T4-plus model): its model, MAC address and
-// password.
-SimConfig tplusReceiver(const std::string& model, const std::string& mac, const std::string& password);
+// A receiver of the families after T8 (TPlus, T6V): its model, MAC address
+// and password.
+SimConfig modelReceiver(const std::string& model, const std::string& mac, const std::string& password);
+// Its forwarding table: programs 100 to 239.1.1.1:5000 and 200 to
+// 239.1.1.2:5002 in slots 0 and 1, no whole-stream forwarding; the SDT
+// names both ("Prov - News (CA)", "Radio - Two") in two sections.
+SimConfig t6vPrograms();
 // A T6 locked to a DVB-S2 carrier: versions (DSP 3.1, FPGA 4.5, CAM 2.9),
 // LAN settings (mask 255.255.255.0, gateway 127.0.0.254, IGMP on, status to
 // 127.0.0.200:7000, status port 6516), RF settings (27.5 Msps at 1234.5 MHz,

@@ -1,9 +1,11 @@
-// Helpers of the T8 configuration end-to-end tests: the configuration rig
-// (ConfigRig.h) with the T8 requests the simulator recorded.
+// Helpers of the T8 configuration end-to-end tests: the receiver rig
+// (ReceiverRig.h) with a T8 receiver, and the T8 commands it recorded.
 #ifndef RXMT_E2E_T8CONFIGRIG_H
 #define RXMT_E2E_T8CONFIGRIG_H
 
-#include "ConfigRig.h"
+#include "ReceiverRig.h"
+
+#include "core/Receiver.h"
 
 #include <cstdint>
 #include <string>
@@ -11,9 +13,14 @@
 
 namespace e2e {
 
-class T8ConfigRig : public ConfigRig {
+class T8ConfigRig : public ReceiverRig {
 public:
-    using ConfigRig::ConfigRig;
+    explicit T8ConfigRig(const std::string& address) : ReceiverRig(address) {}
+
+    // start() with a receiver object made by the caller from the reply to
+    // the query by address (40 bytes); the rig owns it.
+    bool startWith(const SimConfig& config, const std::vector<std::string>& args,
+                   Receiver* (*make)(const unsigned char* reply));
 
     // Requests of group `group` and command `number` the simulator recorded
     // with `verdict` ("": any), in order.

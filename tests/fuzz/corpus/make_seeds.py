@@ -337,6 +337,41 @@ def config_seeds():
         write(t, "value_" + name, value)
 
 
+# ---- TJ8 status packet, 130 bytes, and the TJ read-back replies ----
+
+def tj8_status(lock, level, offset, code_rate, modcod, errors, lo=-10600, tuning=0x0D, counters=()):
+    b = bytearray(130)
+    b[0:4] = bytes([7, 0x30, 4, 5])
+    b[4:10] = MAC
+    b[14:18] = bytes([255, 255, 0, 0])
+    b[26:32] = be16(7000) + be16(6516) + be16(12345)
+    b[32] = 144
+    b[33] = 0x2A
+    b[34:40] = be16(lo) + be16(27500) + bytes([0x05, tuning])
+    b[41:44] = bytes([0x02, 0x12, 0x34])
+    b[52:60] = be16(0) + be16(lock) + be16(offset) + be16(27499)
+    b[62:68] = be16(1) + be16(code_rate) + be16(modcod)
+    b[78:86] = be16(level) + be16(95) + be32(errors)
+    for i, value in enumerate(counters):
+        for w in range(4):
+            b[106 + 8 * i + 2 * w:108 + 8 * i + 2 * w] = be16(value >> (16 * w))
+    return bytes(b)
+
+
+def tj_seeds():
+    write("tj8statusdecoder_fuzz", "locked", tj8_status(1, -45, 12, 4, 13, 1234, counters=(1, 65536, 1 << 48)))
+    write("tj8statusdecoder_fuzz", "no_lock", tj8_status(0, -120, -3, 7, 30, 0, lo=5150, tuning=0x06))
+    pid = bytearray(64)
+    pid[0:10] = be16(1) + be16(2) + bytes([239, 1, 2, 3]) + be16(5000)
+    for i in range(16):
+        pid[10 + 2 * i:12 + 2 * i] = be16(100 + i if i < 3 else 0x3FFF)
+    write("tjreadback_fuzz", "pid_table", bytes(pid))
+    remap = bytearray(282)
+    remap[0:4] = be16(1) + be16(2)
+    remap[4:20] = be16(1) + be16(16) + bytes([239, 1, 2, 3, 10, 0, 0, 9, 255, 255, 255, 255])
+    write("tjreadback_fuzz", "ip_remap", bytes(remap))
+
+
 # ---- Table read-backs of the TPlus and TJ families, and a status packet ----
 
 def table_seeds():
@@ -395,7 +430,59 @@ def tplus_readback_seeds():
     write(t, "cs_server_reply", sized(b"\x00\x01" + bytes([10, 9, 8, 7]) + be16(40000), 30))
 
 
+# ---- T6V status packet, 136 bytes, its read-back replies and SDT sections ----
+
+def t6v_status(code, marker, state, level, cn, errors, counters=()):
+    b = bytearray(136)
+    b[4:6] = bytes([4, 5])
+    b[8:10] = be16(3)
+    b[32] = code
+    b[33] = 0x31
+    b[34:40] = MAC
+    b[44:58] = bytes([255, 255, 0, 0, 127, 0, 0, 254, 127, 0, 0, 9]) + be16(7000)
+    b[60:68] = be16(27500) + be16(12345) + bytes([0x95, 0, 13, state])
+    b[68:76] = be16(-20) + be16(level) + be16(cn) + be16(errors)
+    b[80:82] = marker
+    b[98:100] = bytes([4, 3])
+    for i, value in enumerate(counters):
+        for w in range(4):
+            b[(100, 116, 124)[i] + 2 * w:(102, 118, 126)[i] + 2 * w] = be16(value >> (16 * w))
+    b[132:136] = be16(6516) + be16(-10750)
+    return bytes(b)
+
+
+def t6v_sdt_reply(sections, loop):
+    length = 11 + len(loop) + 4 if loop else 0
+    head = be16(0x42) + bytes(6) + be16(length) + bytes(2) + be16(sections)
+    if not loop:
+        return head
+    return head + bytes([0x42, 0xF0, length - 3, 0, 1, 0xC1, 0, 0, 0, 1, 0xFF]) + loop + bytes(4)
+
+
+def t6v_seeds():
+    t = "t6vstatusdecoder_fuzz"
+    write(t, "marked_t6v", t6v_status(128, b"\x55\x55", 0x0D, -45, 95, 12345, counters=(1, 65536, 1 << 48)))
+    write(t, "unmarked_t6vca", t6v_status(130, b"\x00\x00", 0x33, -80, -1234, 0))
+    vp = bytearray(128)
+    vp[0:10] = be16(1) + be16(2) + bytes([239, 9, 9, 9]) + be16(7000)
+    vp[10:26] = be16(100) + bytes([239, 1, 1, 1]) + be16(5000) + be16(40000) + bytes([224, 1, 1, 2]) + be16(65535)
+    write("t6vreadback_fuzz", "video_programs", bytes(vp))
+    si = bytearray(1344)
+    si[0:16] = be16(100) + be16(2816) + be16(1) + be16(256) + be16(3) + be16(2) + be16(257) + be16(258)
+    si[16:18] = be16(259)
+    si[48:52] = b"eng" + bytes([3])
+    si[112:114] = be16(7)
+    write("t6vreadback_fuzz", "stream_info", bytes(si))
+    t = "t6vprogramnames_fuzz"
+    one = t6v_sdt_reply(2, service(101, False, b"Kavix", b"News") + service(202, True, b"Kavix", b"Sport\x01HD"))
+    two = t6v_sdt_reply(2, service(303, False))
+    write(t, "two_sections", be16(len(one)) + one + be16(len(two)) + two)
+    write(t, "no_section", be16(14) + t6v_sdt_reply(0, b""))
+
+
 def main():
+    t6v_seeds()
+    tj_seeds()
     status_seeds()
     tplus_readback_seeds()
     table_seeds()
