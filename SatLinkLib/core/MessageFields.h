@@ -18,6 +18,11 @@ uint16_t fieldWord(const ParameterValue* v);
 // 0. Flags packed into a byte or word are built from this, never by
 // arithmetic on the number, so no value spills into a neighbouring bit.
 unsigned fieldBit(const ParameterValue* v);
+// A PID entry as the PID tables send it: a whole number 0-8191 written in
+// decimal digits only (8191 marks a free entry). False for any other text
+// (empty, a sign, a fraction, letters, above 8191): the caller then fails its
+// message without sending, never sends such an entry as some other PID.
+bool pidWord(const ParameterValue* v, uint16_t& out);
 // asFloat() x 10 + 0.5 truncated toward zero, its low 16 bits: a frequency
 // in MHz sent in tenths (1234.5 gives 12345). A value beyond the 32-bit range
 // gives that range's limit first; NaN gives 0.
@@ -45,6 +50,10 @@ void lenientAddressBytes(const std::string& text, uint8_t out[4]);
 std::string addressText(const uint8_t* bytes);
 // "1" or "0".
 inline std::string flagText(bool on) { return on ? "1" : "0"; }
+// The VITERBI_RATE value of a receiver's code-rate code: codes 0, 1, 2, 4
+// and 6 are the rates 1/2, 2/3, 3/4, 5/6 and 7/8 (values 1, 2, 3, 5, 7);
+// every other code is 0 (unknown).
+int viterbiRateValue(unsigned code);
 // A number of tenths as text with its tenth kept: 12345 gives "1234.5",
 // 12000 gives "1200".
 std::string tenthsText(unsigned tenths);

@@ -77,12 +77,8 @@ std::string decodeT8Status(ReceiverParameter p, const uint8_t* reply, double lba
         return decimalText(r.u16(6));
     case DVB_SIGNAL_TYPE:
         return decimalText(r.u16(8));
-    case VITERBI_RATE: {
-        const uint16_t code = r.u16(10);
-        // Codes 0, 1, 2, 4 and 6 are rates; 3, 5 and above 6 are not.
-        const bool rate = code <= 6 && code != 3 && code != 5;
-        return decimalText(rate ? code + 1 : 0);
-    }
+    case VITERBI_RATE:
+        return decimalText(viterbiRateValue(r.u16(10)));
     case MODCOD: {
         const uint16_t code = r.u16(12);
         return decimalText(code >= 1 && code <= 28 ? code : 0);

@@ -201,11 +201,22 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         Reply reply;
         reply.code = row.code;
         std::unique_ptr<Receiver> r = create(reply.bytes(), "10.1.2.3");
-        auto it = built.find(row.className);
-        if (it == built.end()) {
-            EXPECT_EQ(r, nullptr) << "a family not built yet makes no receiver";
+        if (model->family != FAMILY_T8) {
+            // A family not built yet makes no receiver, nor does a legacy code
+            // in a 40-byte reply (its layout needs 54). A model of another
+            // built family is made from the reply without identity: that
+            // comes only from its status packet (receivermodels_test.cpp).
+            if (!ReceiverFactory::buildable(*model) || model->family == FAMILY_LEGACY) {
+                EXPECT_EQ(r, nullptr);
+            } else {
+                ASSERT_NE(r, nullptr);
+                EXPECT_FALSE(r->getParameter(DEVICE_TYPE, CURRENT_PARAMETERS)->isSet());
+                EXPECT_EQ(current(*r, RECEIVER_IP), "10.1.2.3");
+            }
             continue;
         }
+        auto it = built.find(row.className);
+        ASSERT_NE(it, built.end());
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(std::type_index(typeid(*r)), it->second);
         EXPECT_EQ(current(*r, DEVICE_TYPE), std::to_string(row.deviceType));
