@@ -37,7 +37,7 @@ import time
 from simwire import (
     SimError, build_discovery_reply, build_generic_status, discovery_request_ok, int_value,
     is_loopback, mac_text, pad_password, parse_mac, private_netns, put_u16, signature_ok,
-    transfer_settings, u16)
+    tea_decrypt, transfer_settings, u16)
 
 POLL_REQUEST = b"GGHHII"
 
@@ -341,6 +341,7 @@ class Receiver:
         "status_broadcast_interval_ms": 1000,
         "status_broadcast_count": 0,
         "discovery_reply_hex": None,
+        "query_answer": "discovery",
         "network_move": True,
         "echo": "full",
         "reset_silence_ms": 0,
@@ -390,6 +391,7 @@ class Receiver:
         ("status-broadcast-interval-ms", int, "interval of the status packets (default 1000)"),
         ("status-broadcast-count", int, "number of status packets (0: until the end)"),
         ("discovery-reply-hex", str, "DiscoveryReply as hex (replaces the built one)"),
+        ("query-answer", str, "answer to the query by address: discovery (default) or status (the status packet)"),
         ("echo", str, "echo replies: full (whole request) or short (command word)"),
         ("reset-silence-ms", int, "stay silent this long after a reset"),
         ("record", str, "record file (JSON lines)"),
@@ -483,6 +485,8 @@ class Receiver:
             cfg["status_mac_offset"] = family.status.mac_offset
         if cfg["generic_poll"] is None:
             cfg["generic_poll"] = family.generic_poll
+        if cfg["query_answer"] not in ("discovery", "status"):
+            raise SimError("--query-answer is discovery or status")
         if cfg["status_broadcast_port"] is not None:
             target = cfg["status_broadcast_target"]
             if not is_loopback(target) and not (target == "255.255.255.255" and self.broadcasts_allowed):
@@ -774,6 +778,27 @@ class Receiver:
     def echo(self, data):
         return data if self.cfg["echo"] == "full" else data[:2]
 
+    def take_password_change(self, service, sock, peer, data, at):
+        """A password change whose two TEA blocks (transfer key) start at
+        byte `at`: the MAC address and two zero bytes, then the new password,
+        zero padded; the signature over everything before the last 20 bytes,
+        as it was before enciphering, keyed with the MAC address and the new
+        password.  The new password is taken and the request echoed."""
+        plain = bytearray(data)
+        plain[at:at + 8] = tea_decrypt(self.transfer_key, data[at:at + 8])
+        plain[at + 8:at + 16] = tea_decrypt(self.transfer_key, data[at + 8:at + 16])
+        if bytes(plain[at:at + 6]) != self.mac or plain[at + 6:at + 8] != b"\0\0":
+            return "bad-password-block"
+        new_password = bytes(plain[at + 8:at + 16])
+        if not signature_ok(self.mac, new_password, bytes(plain)):
+            return "bad-signature"
+        verdict = self.accept(service)
+        if verdict:
+            return verdict
+        self.password = new_password
+        self.write_state()
+        return self.reply(service, sock, peer, self.echo(data))
+
     # ---- timed actions
 
     def schedule(self, delay_s, action):
@@ -936,7 +961,13 @@ class Receiver:
         return self.accept(service) or self.reply(service, sock, peer, self.discovery_reply())
 
     def answer_query(self, sock, peer, data):
-        return self.answer_discovery("query", sock, peer, data)
+        """The query by address: the DiscoveryReply, or with --query-answer
+        status the status packet (as some receivers answer it)."""
+        if self.cfg["query_answer"] != "status":
+            return self.answer_discovery("query", sock, peer, data)
+        if not discovery_request_ok(data):
+            return "bad-request"
+        return self.accept("query") or self.reply("query", sock, peer, self.status_packet())
 
     def answer_broadcast(self, sock, peer, data):
         return self.answer_discovery("broadcast", self.socks.get("broadcast", sock), peer, data)

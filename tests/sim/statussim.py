@@ -14,8 +14,6 @@ STATUS_ONLY = {
             "Z6UDOVORADUZ": 122, "T6FK": 116, "D6ODURO": 117, "T6J": 119}, 424, 34),
     "t6v": ({"T6V": 128, "T6VCA": 130}, 136, 34),
     "tj8": ({"T8N": 144}, 130, 4),
-    "t4j": ({"T4J": 85}, 180, 34),
-    "legacy": ({"T4V21": 50, "T4V3": 51, "G4": 67, "T4V": 52, "G4V": 68}, 64, 48),
     # A device code no family claims.
     "other": ({}, 424, 34),
 }

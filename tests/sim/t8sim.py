@@ -18,7 +18,7 @@ from simcore import DISCOVERY, Family, Port, Service, StatusLayout, table_read, 
 from simwire import (
     GROUP_CAM, GROUP_CONFIG, T8_STATUS_DEFAULTS, build_sdt_reply, build_stream_info, build_t8_status,
     int_value, ip_bytes, ip_text, put_u16, remap_from_config, remap_state, rf_from_config, rf_state,
-    signature_ok, tea_decrypt, u16, vprogram_from_config, vprogram_state)
+    u16, vprogram_from_config, vprogram_state)
 
 T8_MODELS = {
     "T8": 0x0001, "T8CA": 0x0101, "T8S2": 0x0002, "T8S2CA": 0x0102,
@@ -172,20 +172,7 @@ class T8Receiver(simcore.Receiver):
             18  2  random
             20 20  signature over bytes 0-19 before enciphering, keyed with
                    the MAC address and the new password"""
-        plain = bytearray(data)
-        plain[2:10] = tea_decrypt(self.transfer_key, data[2:10])
-        plain[10:18] = tea_decrypt(self.transfer_key, data[10:18])
-        if bytes(plain[2:8]) != self.mac or plain[8:10] != b"\0\0":
-            return "bad-password-block"
-        new_password = bytes(plain[10:18])
-        if not signature_ok(self.mac, new_password, bytes(plain)):
-            return "bad-signature"
-        verdict = self.accept("password")
-        if verdict:
-            return verdict
-        self.password = new_password
-        self.write_state()
-        return self.reply("password", sock, peer, self.echo(data))
+        return self.take_password_change("password", sock, peer, data, 2)
 
     def cmd_network(self, sock, peer, data):
         """Network settings, 40 bytes: 2 4 address, 6 4 mask, 10 4 gateway,
