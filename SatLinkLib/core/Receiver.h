@@ -31,6 +31,12 @@ class SignedMessage;
 struct NetworkFields;
 struct pstruct;
 
+// One attribute word of a model's parameter table.
+struct ParameterWord {
+    ReceiverParameter parameter;
+    uint16_t word;
+};
+
 class Receiver {
 public:
     static constexpr int STATUS_PACKET_SIZE = MAX_DATAGRAM;
@@ -195,6 +201,10 @@ public:
     int toXML(std::FILE* stream);
 
 protected:
+    // The body of the initAttributes of a model with one table of words:
+    // every word 0, then the `count` words of `words`, then the value objects
+    // (Receiver::initAttributes).
+    void declareAttributeWords(const ParameterWord* words, size_t count);
     // The attribute word of `p`; 0 for a code outside 0..228.
     uint16_t attributeWord(int p) const { return isParameterCode(p) ? m_attributes[p] : 0; }
     // The empty value, reset to its fresh state before it is handed out.

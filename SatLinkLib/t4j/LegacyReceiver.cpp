@@ -22,10 +22,7 @@ Receiver* make(const unsigned char* packet)
 
 // Attribute words, the same in every legacy model (bits:
 // core/ReceiverParameter.h).
-const struct {
-    ReceiverParameter parameter;
-    uint16_t word;
-} kAttributes[] = {
+const ParameterWord kAttributes[] = {
     {DEVICE_TYPE, 0x1A13},         {DSP_VERSION, 0x1013},        {DSP_REVISION, 0x1013},
     {RF_FIRMWARE_VERSION, 0x1013}, {SIZE_PID_LIST, 0x1013},      {RECEIVER_MAC, 0x080B},
     {RECEIVER_IP, 0x480F},         {SUBNET_MASK, 0x400F},        {DEFAULT_GATEWAY_IP, 0x400F},
@@ -56,11 +53,7 @@ LegacyReceiver::~LegacyReceiver() = default;
 
 void LegacyReceiver::initAttributes()
 {
-    for (uint16_t& word : m_attributes)
-        word = 0;
-    for (const auto& a : kAttributes)
-        m_attributes[a.parameter] = a.word;
-    Receiver::initAttributes();
+    declareAttributeWords(kAttributes, sizeof kAttributes / sizeof kAttributes[0]);
 }
 
 // The identity as current values, only from a packet with the model's

@@ -14,10 +14,7 @@
 namespace {
 
 // Attribute words (bits: core/ReceiverParameter.h).
-const struct {
-    ReceiverParameter parameter;
-    uint16_t word;
-} kAttributes[] = {
+const ParameterWord kAttributes[] = {
     // Identity and definition values.
     {DEVICE_TYPE, 0x1A13},
     {DSP_VERSION, 0x1013},
@@ -114,14 +111,7 @@ T4J::T4J(const unsigned char* packet)
 
 T4J::~T4J() = default;
 
-void T4J::initAttributes()
-{
-    for (uint16_t& word : m_attributes)
-        word = 0;
-    for (const auto& a : kAttributes)
-        m_attributes[a.parameter] = a.word;
-    Receiver::initAttributes();
-}
+void T4J::initAttributes() { declareAttributeWords(kAttributes, sizeof kAttributes / sizeof kAttributes[0]); }
 
 void T4J::createIndexedParameters()
 {

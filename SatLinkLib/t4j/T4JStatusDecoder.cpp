@@ -30,16 +30,27 @@ std::string format(const char* pattern, double value)
 // Offsets by gain code index 0-3: 0, 8, 16, 25.
 const double kAgc[] = {250, 220, 140, 120, 105, 80, 65};
 const double kPercentage[] = {4, 35, 40, 60, 75, 95, 100};
-const int kOffsetByGain[] = {0, 8, 16, 25};
+constexpr int kOffsetByGain[] = {0, 8, 16, 25};
 
-// In double precision, truncated toward zero at the end:
-//   - AGC 250 or more: 3 with data lock, else 0, plus 2.2 x 25 for gain 1,
-//     2 x 16 for gain 2, 2 x 8 + 10 for gain 4;
-//   - AGC below 65: 100;
-//   - otherwise the line through the two breakpoints around the level (a
-//     level on a breakpoint takes the segment of the higher levels), then
-//     gain 1: x 1.2 + 25, at least 58; gain 2: x 1.1 + 16, at least 35;
-//     gain 4: x 0.8 + 8, at least 29; gain 8: x 0.7;
+// What each gain code adds to a level at or above 250 (3 with data lock, else
+// 0), and how it corrects a level on the curve: p x factor + add, raised to
+// `least` when below it.
+const struct {
+    unsigned gain;
+    double saturated;
+    double factor;
+    double add;
+    double least;
+} kGainCorrections[] = {
+    {1, 2.2 * kOffsetByGain[3], 1.2, kOffsetByGain[3], 3 + 2.2 * kOffsetByGain[3]},
+    {2, 2 * kOffsetByGain[2], 1.1, kOffsetByGain[2], 2 * kOffsetByGain[2] + 3},
+    {4, 2 * kOffsetByGain[1] + 10, 0.8, kOffsetByGain[1], 2 * kOffsetByGain[1] + 13},
+    {8, kOffsetByGain[0], 0.7, 0, 0},
+};
+
+// In double precision, truncated toward zero at the end: 100 below AGC 65;
+// the line through the two breakpoints around the level (a level on a
+// breakpoint takes the segment of the higher levels), corrected by the gain;
 // at most 100, and at least 10 with data lock.
 double signalPercentage(unsigned agc, bool lock, unsigned gain)
 {
@@ -47,13 +58,9 @@ double signalPercentage(unsigned agc, bool lock, unsigned gain)
     double p;
     if (agc >= 250) {
         p = lock ? 3 : 0;
-        switch (gain) {
-        case 1: p += 2.2 * kOffsetByGain[3]; break;
-        case 2: p += 2 * kOffsetByGain[2]; break;
-        case 4: p += 2 * kOffsetByGain[1] + 10; break;
-        case 8: p += kOffsetByGain[0]; break;
-        default: break;
-        }
+        for (const auto& g : kGainCorrections)
+            if (g.gain == gain)
+                p += g.saturated;
     } else if (agc < 65) {
         p = 100;
     } else {
@@ -63,30 +70,12 @@ double signalPercentage(unsigned agc, bool lock, unsigned gain)
         const double slope = (kPercentage[i + 1] - kPercentage[i]) / (kAgc[i + 1] - kAgc[i]);
         const double offset = kPercentage[i] - slope * kAgc[i];
         p = slope * a + offset;
-        switch (gain) {
-        case 1: {
-            p = p * 1.2 + kOffsetByGain[3];
-            const double least = 3 + 2.2 * kOffsetByGain[3];
-            if (p < least)
-                p = least;
-            break;
-        }
-        case 2: {
-            p = p * 1.1 + kOffsetByGain[2];
-            const double least = 2 * kOffsetByGain[2] + 3;
-            if (p < least)
-                p = least;
-            break;
-        }
-        case 4: {
-            p = p * 0.8 + kOffsetByGain[1];
-            const double least = 2 * kOffsetByGain[1] + 13;
-            if (p < least)
-                p = least;
-            break;
-        }
-        case 8: p = p * 0.7; break;
-        default: break;
+        for (const auto& g : kGainCorrections) {
+            if (g.gain != gain)
+                continue;
+            p = p * g.factor + g.add;
+            if (p < g.least)
+                p = g.least;
         }
     }
     // p lies between 0 and 145 here: the truncation cannot overflow.

@@ -29,16 +29,6 @@ const char kMac[] = "02-48-17-4a-00-31";
 const char kPassword[] = "t4jpass";
 const char kTransferKeyHex[] = "00112233445566778899aabbccddeeff";
 
-// The datagrams the simulator recorded on the port of `role` with `verdict`
-// ("": any).
-std::vector<Bytes> recorded(const Simulator& sim, const std::string& role, const std::string& verdict = "ok")
-{
-    std::vector<Bytes> out;
-    for (const RecordedDatagram& d : filterDatagrams(sim.datagrams(), role, verdict))
-        out.push_back(d.bytes);
-    return out;
-}
-
 std::string hexOf(const Bytes& b, size_t from, size_t count) { return toHex(Bytes(b.begin() + from, b.begin() + from + count)); }
 
 class T4JConfig : public ::testing::Test {
@@ -54,7 +44,7 @@ protected:
 
     std::vector<Bytes> sent(const std::string& role, const std::string& verdict = "ok")
     {
-        return recorded(rig.sim(), role, verdict);
+        return recordedBytes(rig.sim(), role, verdict);
     }
 
     ConfigRig rig{kAddress};
@@ -102,7 +92,7 @@ TEST_F(T4JConfig, LoginIsOneSignedRequestAnsweredWith56BytesOrMore)
         ASSERT_NE(dynamic_cast<T4J*>(rx.get()), nullptr);
         EXPECT_EQ(rx->getParameter(RECEIVER_MAC, CURRENT_PARAMETERS)->asString(), kMac);
         EXPECT_EQ(rx->login(c.password), c.accepted);
-        const std::vector<Bytes> requests = recorded(sim, "pid");
+        const std::vector<Bytes> requests = recordedBytes(sim, "pid");
         ASSERT_EQ(requests.size(), c.requests);
         for (const Bytes& r : requests) {
             ASSERT_EQ(r.size(), 24u);
@@ -120,8 +110,8 @@ TEST_F(T4JConfig, AWrongPasswordGetsNoAnswer)
     std::unique_ptr<Receiver> rx = queried(kAddress);
     ASSERT_NE(rx, nullptr);
     EXPECT_FALSE(rx->login("wrong"));
-    EXPECT_EQ(recorded(sim, "pid", "bad-signature").size(), 4u);
-    EXPECT_TRUE(recorded(sim, "pid").empty());
+    EXPECT_EQ(recordedBytes(sim, "pid", "bad-signature").size(), 4u);
+    EXPECT_TRUE(recordedBytes(sim, "pid").empty());
     rx->disconnect();
 }
 
@@ -184,7 +174,7 @@ TEST_F(T4JConfig, NoPidTableIsWrittenWhenTheReadFails)
     ASSERT_NE(rx, nullptr);
     ASSERT_TRUE(rx->setIndexedParameter(PID, 0, "100"));
     EXPECT_FALSE(rx->apply(ALL_PARAMETERS));
-    const std::vector<Bytes> requests = recorded(sim, "pid", "");
+    const std::vector<Bytes> requests = recordedBytes(sim, "pid", "");
     ASSERT_EQ(requests.size(), 4u);
     for (const Bytes& r : requests)
         EXPECT_EQ(r.size(), 24u) << "a read request, no write";

@@ -9,10 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,66 +46,17 @@ const char kTrafficScreen[] =
     "\n\nSatellite interface statistics\n\tCumulative DVB Packets Accepted:\t4294967301 \n"
     "\tCumulative Uncorrectable TS Packets:\t3\n\tMPE Packets Processed:\t\t\t0 \n";
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string describe(const ProcessResult& r)
-{
-    std::ostringstream s;
-    s << "exit " << r.exitCode << (r.timedOut ? " (timed out)" : "") << "\nstdout:\n" << r.out << "\nstderr:\n" << r.err;
-    return s.str();
-}
-
-// The datagrams recorded on the port of `role` with verdict "ok".
-std::vector<Bytes> sent(const Simulator& sim, const std::string& role)
-{
-    std::vector<Bytes> out;
-    for (const RecordedDatagram& d : filterDatagrams(sim.datagrams(), role, "ok"))
-        out.push_back(d.bytes);
-    return out;
-}
-
 std::string head(const Bytes& b, size_t count) { return toHex(Bytes(b.begin(), b.begin() + count)); }
 
 // The PID table writes (56 bytes) among the datagrams of the PID port.
 std::vector<Bytes> pidWrites(const Simulator& sim)
 {
     std::vector<Bytes> out;
-    for (const Bytes& d : sent(sim, "pid"))
+    for (const Bytes& d : recordedBytes(sim, "pid"))
         if (d.size() == 56)
             out.push_back(d);
     return out;
 }
-
-// A folder of its own for the files a case writes; removed with its files.
-class TempDir {
-public:
-    TempDir()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/rxmt-t4j-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) != nullptr)
-            m_path = buffer.data();
-    }
-    ~TempDir()
-    {
-        if (!m_path.empty())
-            (void)std::system(("rm -rf '" + m_path + "'").c_str());
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 class T4JSwitches : public ::testing::Test {
 protected:
@@ -202,12 +150,12 @@ TEST_F(T4JSwitches, RfLnbAndLanCommands)
     EXPECT_EQ(m_sim.stateValue("net_flags"), "0");
     // The last RF message: 20 Msps, 1300.5 MHz, band and long line on, 8,
     // LO 10600 above the carrier (negative).
-    const std::vector<Bytes> rf = sent(m_sim, "rf");
+    const std::vector<Bytes> rf = recordedBytes(m_sim, "rf");
     ASSERT_EQ(rf.size(), 6u);
     EXPECT_EQ(head(rf.back(), 8), "4e20" "32cd" "14" "08" "d698");
     EXPECT_TRUE(signatureValid(parseMac(kMac), kPassword, rf.back()));
     // The network messages: the gateway, then IGMP off.
-    const std::vector<Bytes> network = sent(m_sim, "network");
+    const std::vector<Bytes> network = recordedBytes(m_sim, "network");
     ASSERT_EQ(network.size(), 2u);
     EXPECT_EQ(head(network[1], 26), "7f000029" "ff000000" "7f0000fa" "2075" "7f000009" "1974" "0000" "00000000");
 
@@ -219,7 +167,7 @@ TEST_F(T4JSwitches, RfLnbAndLanCommands)
     EXPECT_EQ(r.out,
               "\nError changing LNB voltage range.\n\nError changing LNB tone frequency.\n"
               "\nCommand not available for this receiver model.\n\n");
-    EXPECT_EQ(sent(m_sim, "rf").size(), 6u);
+    EXPECT_EQ(recordedBytes(m_sim, "rf").size(), 6u);
     EXPECT_GT(m_sim.datagrams().size(), before);
 }
 
@@ -264,7 +212,7 @@ TEST_F(T4JSwitches, NewPasswordAndReboot)
     EXPECT_EQ(r.exitCode, kOk) << describe(r);
     EXPECT_EQ(r.out, "\nPassword changed successfully.\n\nReceiver reboot is complete.\n\n");
     EXPECT_EQ(m_sim.stateValue("password"), "newpw123");
-    const std::vector<Bytes> changes = sent(m_sim, "password");
+    const std::vector<Bytes> changes = recordedBytes(m_sim, "password");
     ASSERT_EQ(changes.size(), 1u);
     Bytes plain = changes[0];
     ASSERT_EQ(plain.size(), 36u);
@@ -274,7 +222,7 @@ TEST_F(T4JSwitches, NewPasswordAndReboot)
     EXPECT_EQ(head(plain, 16), "0248174a0041" "0000" + toHex(Bytes{'n', 'e', 'w', 'p', 'w', '1', '2', '3'}));
     EXPECT_TRUE(signatureValid(parseMac(kMac), "newpw123", plain));
     // The reset is signed with the new password.
-    const std::vector<Bytes> resets = sent(m_sim, "reset");
+    const std::vector<Bytes> resets = recordedBytes(m_sim, "reset");
     ASSERT_EQ(resets.size(), 1u);
     ASSERT_EQ(resets[0].size(), 26u);
     EXPECT_EQ(head(resets[0], 4), "0badc0de");
