@@ -38,32 +38,36 @@ bool networkFieldsFrom(ValueReader& values, NetworkFields& out)
     return true;
 }
 
-SignedMessage networkMessage(const NetworkFields& f)
+namespace {
+
+// Where each layout puts the fields after the first three addresses.
+struct NetworkLayout {
+    int length;
+    int unicastAddress;
+    int unicastPort;
+};
+
+SignedMessage networkLayout(const NetworkFields& f, const NetworkLayout& layout)
 {
-    SignedMessage m(NETWORK_MESSAGE_LENGTH - RANDOM_LENGTH - SIGNATURE_LENGTH);
+    SignedMessage m(static_cast<size_t>(layout.length) - RANDOM_LENGTH - SIGNATURE_LENGTH);
     uint8_t* p = m.data();
     std::memcpy(p + 0, f.address, 4);
     std::memcpy(p + 4, f.netmask, 4);
     std::memcpy(p + 8, f.gateway, 4);
-    std::memcpy(p + 12, f.unicastStatusAddress, 4);
-    putU16be(p + 16, f.unicastStatusPort);
+    std::memcpy(p + layout.unicastAddress, f.unicastStatusAddress, 4);
+    putU16be(p + layout.unicastPort, f.unicastStatusPort);
     putU16be(p + 18, f.broadcastStatusPort);
     putU16be(p + 20, f.igmp);
     return m;
 }
 
+}  // namespace
+
+SignedMessage networkMessage(const NetworkFields& f) { return networkLayout(f, {NETWORK_MESSAGE_LENGTH, 12, 16}); }
+
 SignedMessage t4jNetworkMessage(const NetworkFields& f)
 {
-    SignedMessage m(T4J_NETWORK_MESSAGE_LENGTH - RANDOM_LENGTH - SIGNATURE_LENGTH);
-    uint8_t* p = m.data();
-    std::memcpy(p + 0, f.address, 4);
-    std::memcpy(p + 4, f.netmask, 4);
-    std::memcpy(p + 8, f.gateway, 4);
-    putU16be(p + 12, f.unicastStatusPort);
-    std::memcpy(p + 14, f.unicastStatusAddress, 4);
-    putU16be(p + 18, f.broadcastStatusPort);
-    putU16be(p + 20, f.igmp);
-    return m;
+    return networkLayout(f, {T4J_NETWORK_MESSAGE_LENGTH, 14, 12});
 }
 
 SignedMessage commandCodeMessage(const uint8_t* code)

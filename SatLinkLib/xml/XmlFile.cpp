@@ -211,7 +211,8 @@ private:
                 if (current() != '>')
                     return false;
                 ++m_at;
-                return true;
+                // An empty element is one level deeper than its parent too.
+                return m_depth + 1 <= m_max;
             }
             if (current() == '>') {
                 ++m_at;
@@ -296,7 +297,17 @@ bool loadXmlFile(const std::string& fileName, TiXmlDocument& document)
     // The parser descends once per nesting level: measure before parsing.
     if (!xmlNestingWithin(text, XML_MAX_DEPTH))
         return false;
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    return parseXmlText(text, document);
+}
+
+bool parseXmlText(const std::string& text, TiXmlDocument& document)
+{
+    // The parser steps over a UTF-8 character by the length its first byte
+    // announces, also when the text ends inside it: zero bytes after the
+    // text keep such a step within the buffer, where it finds the end.
+    std::string padded = text;
+    padded.append(4, '\0');
+    document.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     return !document.Error();
 }
 

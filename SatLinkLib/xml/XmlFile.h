@@ -19,6 +19,9 @@ constexpr int XML_MAX_DEPTH = 64;
 // XML_MAX_DEPTH deep, and that parses as XML. A directory, a pipe or a device
 // is refused without blocking. False for every refusal.
 bool loadXmlFile(const std::string& fileName, TiXmlDocument& document);
+// Parses `text` (without NUL bytes) into `document`; true without a parse
+// error. The parser never reads past the bytes of the text's buffer.
+bool parseXmlText(const std::string& text, TiXmlDocument& document);
 
 // Saves `document` in the printed form under `fileName`: written to a new
 // file in the same folder, every write and the close checked, then renamed

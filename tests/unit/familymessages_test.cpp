@@ -54,26 +54,6 @@ pstruct keyBlock(const std::string& password)
     return block;
 }
 
-// TEA decipherment, written out here from the published algorithm.
-void teaDecrypt(const uint8_t* key, uint8_t* block)
-{
-    auto word = [](const uint8_t* p) {
-        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-    };
-    uint32_t v0 = word(block), v1 = word(block + 4);
-    const uint32_t k[4] = {word(key), word(key + 4), word(key + 8), word(key + 12)};
-    uint32_t sum = 0x9E3779B9u * 32;
-    for (int i = 0; i < 32; ++i) {
-        v1 -= ((v0 << 4) + k[2]) ^ (v0 + sum) ^ ((v0 >> 5) + k[3]);
-        v0 -= ((v1 << 4) + k[0]) ^ (v1 + sum) ^ ((v1 >> 5) + k[1]);
-        sum -= 0x9E3779B9u;
-    }
-    for (int i = 0; i < 4; ++i) {
-        block[i] = uint8_t(v0 >> (24 - 8 * i));
-        block[4 + i] = uint8_t(v1 >> (24 - 8 * i));
-    }
-}
-
 }  // namespace
 
 TEST(FamilyMessages, TheRfMessageOfEachFamily)
@@ -209,8 +189,8 @@ TEST(FamilyMessages, PasswordChangeDecipheredAndSignedWithTheNewPassword)
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.password), 8), "newpassw");
         // Deciphered: MAC, two zero bytes, the new password; the signature is
         // over the plain bytes, keyed with the new password.
-        teaDecrypt(key, b.data());
-        teaDecrypt(key, b.data() + 8);
+        referenceTeaDecrypt(key, b.data());
+        referenceTeaDecrypt(key, b.data() + 8);
         EXPECT_EQ(hexOf(b.data(), 16), "024817" "0a0b0c" "0000" "6e65777061737377");
         EXPECT_TRUE(referenceSignatureValid(kMac, "newpassw", b));
         EXPECT_FALSE(referenceSignatureValid(kMac, "oldpass", b));
@@ -218,7 +198,7 @@ TEST(FamilyMessages, PasswordChangeDecipheredAndSignedWithTheNewPassword)
     // A short password is zero padded.
     pstruct block = keyBlock("x");
     Bytes b = bytesOf(passwordChangeMessage(&block, kMacText, "abc", key, SignedMessage::WITH_RANDOM));
-    teaDecrypt(key, b.data() + 8);
+    referenceTeaDecrypt(key, b.data() + 8);
     EXPECT_EQ(hexOf(b.data() + 8, 8), "6162630000000000");
 }
 

@@ -19,7 +19,8 @@ TEST(XmlNesting, CountsOnlyRealElements)
 {
     const std::vector<Nesting> cases = {
         {"two levels", "<a><b></b></a>", true},
-        {"empty element does not nest", "<a><b><c/></b></a>", true},
+        {"empty element at the limit", "<a><c/></a>", true},
+        {"empty element one level deeper", "<a><b><c/></b></a>", false},
         {"three levels", "<a><b><c></c></b></a>", false},
         {"end tags inside a value", "<a x=\"</a></a>\"><b><c></c></b></a>", false},
         {"end tags inside a comment", "<a><!-- </a></a> --><b><c></c></b></a>", false},

@@ -82,3 +82,22 @@ std::string hexOf(const uint8_t* data, size_t length)
     }
     return s;
 }
+
+void referenceTeaDecrypt(const uint8_t* key, uint8_t* block)
+{
+    auto word = [](const uint8_t* p) {
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    };
+    uint32_t v0 = word(block), v1 = word(block + 4);
+    const uint32_t k[4] = {word(key), word(key + 4), word(key + 8), word(key + 12)};
+    uint32_t sum = 0x9E3779B9u * 32u;
+    for (int i = 0; i < 32; ++i) {
+        v1 -= ((v0 << 4) + k[2]) ^ (v0 + sum) ^ ((v0 >> 5) + k[3]);
+        v0 -= ((v1 << 4) + k[0]) ^ (v1 + sum) ^ ((v1 >> 5) + k[1]);
+        sum -= 0x9E3779B9u;
+    }
+    for (int i = 0; i < 4; ++i) {
+        block[i] = uint8_t(v0 >> (24 - 8 * i));
+        block[4 + i] = uint8_t(v1 >> (24 - 8 * i));
+    }
+}

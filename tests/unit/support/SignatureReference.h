@@ -29,4 +29,8 @@ bool referenceSignatureValid(const std::array<uint8_t, 6>& mac, const std::strin
 
 std::string hexOf(const uint8_t* data, size_t length);
 
+// TEA decipherment of one 8-byte block under a 16-byte key (32 cycles, delta
+// 0x9E3779B9, big-endian words), written out from the published algorithm.
+void referenceTeaDecrypt(const uint8_t* key, uint8_t* block);
+
 #endif
