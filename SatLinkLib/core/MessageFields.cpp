@@ -44,23 +44,6 @@ uint16_t fieldWord(const ParameterValue* v) { return static_cast<uint16_t>(v->as
 
 unsigned fieldBit(const ParameterValue* v) { return v->asFlag() ? 1u : 0u; }
 
-bool pidWord(const ParameterValue* v, uint16_t& out)
-{
-    const std::string text = v->getM_value();
-    if (!v->isSet() || text.empty())
-        return false;
-    unsigned value = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-        value = value * 10u + static_cast<unsigned>(c - '0');
-        if (value > 8191u)
-            return false;
-    }
-    out = static_cast<uint16_t>(value);
-    return true;
-}
-
 uint16_t fieldTenths(const ParameterValue* v)
 {
     const double d = v->asFloat() * 10.0 + 0.5;

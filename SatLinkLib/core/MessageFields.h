@@ -18,11 +18,6 @@ uint16_t fieldWord(const ParameterValue* v);
 // 0. Flags packed into a byte or word are built from this, never by
 // arithmetic on the number, so no value spills into a neighbouring bit.
 unsigned fieldBit(const ParameterValue* v);
-// A PID entry as the PID tables send it: a whole number 0-8191 written in
-// decimal digits only (8191 marks a free entry). False for any other text
-// (empty, a sign, a fraction, letters, above 8191): the caller then fails its
-// message without sending, never sends such an entry as some other PID.
-bool pidWord(const ParameterValue* v, uint16_t& out);
 // asFloat() x 10 + 0.5 truncated toward zero, its low 16 bits: a frequency
 // in MHz sent in tenths (1234.5 gives 12345). A value beyond the 32-bit range
 // gives that range's limit first; NaN gives 0.

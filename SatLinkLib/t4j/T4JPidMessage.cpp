@@ -1,8 +1,8 @@
 #include "t4j/T4JPidMessage.h"
 
 #include "core/ByteOrder.h"
-#include "core/MessageFields.h"
 #include "core/PacketReader.h"
+#include "core/TableMessages.h"
 #include "core/itoa.h"
 
 namespace {
@@ -18,7 +18,7 @@ bool t4jPidTableFrom(ValueReader& values, T4JPidTable& out)
     T4JPidTable table;
     bool valid = true;
     for (int i = 0; i < T4J_PID_ENTRIES; ++i)
-        valid = pidWord(values.entry(PID, i), table.pids[i]) && valid;
+        valid = pidField(values.entry(PID, i), table.pids[i]) && valid;
     if (valid)
         out = table;
     return valid;
@@ -26,7 +26,7 @@ bool t4jPidTableFrom(ValueReader& values, T4JPidTable& out)
 
 SignedMessage t4jPidMessage(const T4JPidTable& table)
 {
-    SignedMessage m(0x00, 0x02, 2 * T4J_PID_ENTRIES);
+    SignedMessage m = tableMessage(TABLE_WRITE, T4J_PID_MESSAGE_LENGTH);
     uint8_t* p = m.payload();
     for (int i = 0; i < T4J_PID_ENTRIES; ++i) {
         const uint16_t pid = table.pids[i];
@@ -35,7 +35,7 @@ SignedMessage t4jPidMessage(const T4JPidTable& table)
     return m;
 }
 
-SignedMessage t4jPidReadRequest() { return SignedMessage(0x00, 0x01, 0); }
+SignedMessage t4jPidReadRequest() { return tableMessage(TABLE_READ, T4J_PID_REQUEST_LENGTH); }
 
 bool t4jDecodePidReply(const uint8_t* reply, int length, T4JPidTable& out)
 {

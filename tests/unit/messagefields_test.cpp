@@ -110,30 +110,6 @@ TEST(MessageFields, AFlagIsOneBitWhateverItsNumber)
     EXPECT_EQ(fieldBit(&unset), 0u);
 }
 
-TEST(MessageFields, APidIsAWholeNumberUpTo8191)
-{
-    const struct {
-        const char* text;
-        bool valid;
-        uint16_t word;
-    } cases[] = {
-        {"0", true, 0},     {"100", true, 100},  {"8190", true, 8190}, {"8191", true, 8191}, {"007", true, 7},
-        {"8192", false, 0}, {"9000", false, 0},  {"abc", false, 0},    {"", false, 0},      {"-1", false, 0},
-        {"+1", false, 0},   {"1.0", false, 0},   {" 1", false, 0},     {"1 ", false, 0},    {"0x10", false, 0},
-        {"99999999999999999999", false, 0},
-    };
-    for (const auto& c : cases) {
-        ParameterValue v;
-        v.setM_value(c.text);
-        uint16_t word = 0xABCD;
-        EXPECT_EQ(pidWord(&v, word), c.valid) << c.text;
-        EXPECT_EQ(word, c.valid ? c.word : 0xABCD) << c.text;
-    }
-    ParameterValue unset;
-    uint16_t word = 0;
-    EXPECT_FALSE(pidWord(&unset, word));
-}
-
 TEST(MessageFields, CodeRateCodesAsViterbiRates)
 {
     const int expected[] = {1, 2, 3, 0, 5, 0, 7, 0, 0};
