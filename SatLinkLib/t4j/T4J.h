@@ -15,10 +15,11 @@
 #include "core/ConfigGroup.h"
 #include "core/ConfigPortTable.h"
 #include "core/Receiver.h"
+#include "t4j/T4JStatusDecoder.h"
 
 class T4J : public Receiver {
 public:
-    static const int TYPE_ID_CODE = 85;
+    static const int TYPE_ID_CODE = T4J_TYPE_CODE;
     static const int RECEIVER_TYPE_CODE = 9;
     // The login: a signed read request of 24 bytes on a socket of its own to
     // port 6519; an answer of at least 56 bytes accepts it.

@@ -298,6 +298,21 @@ TEST_F(T4JConfig, ResetAndPasswordChange)
     EXPECT_TRUE(signatureValid(parseMac(kMac), "abc", sent("pid").back()));
 }
 
+// The family's key block takes the new password whatever the answer: after a
+// change the receiver never answered, messages are signed with the new one.
+TEST_F(T4JConfig, AnUnansweredPasswordChangeStillChangesTheKey)
+{
+    start({"--refuse", "password"});
+    const Bytes key = fromHex(kTransferKeyHex);
+    EXPECT_FALSE(rig.rx().changePassword("newpass1", key.data()));
+    EXPECT_EQ(sent("password", "refused").size(), 4u);
+    EXPECT_EQ(rig.sim().stateValue("password"), kPassword);
+    EXPECT_FALSE(rig.rx().readCurrentSettings());
+    const std::vector<Bytes> reads = sent("pid", "bad-signature");
+    ASSERT_EQ(reads.size(), 4u);
+    EXPECT_TRUE(signatureValid(parseMac(kMac), "newpass1", reads[0]));
+}
+
 namespace {
 
 struct PollCase {
