@@ -107,12 +107,6 @@ std::string addressText(const uint8_t* bytes)
     return text;
 }
 
-int viterbiRateValue(unsigned code)
-{
-    const bool rate = code <= 6 && code != 3 && code != 5;
-    return rate ? static_cast<int>(code) + 1 : 0;
-}
-
 std::string tenthsText(unsigned tenths)
 {
     const std::string whole = unsignedText(tenths / 10u);

@@ -45,10 +45,6 @@ void lenientAddressBytes(const std::string& text, uint8_t out[4]);
 std::string addressText(const uint8_t* bytes);
 // "1" or "0".
 inline std::string flagText(bool on) { return on ? "1" : "0"; }
-// The VITERBI_RATE value of a receiver's code-rate code: codes 0, 1, 2, 4
-// and 6 are the rates 1/2, 2/3, 3/4, 5/6 and 7/8 (values 1, 2, 3, 5, 7);
-// every other code is 0 (unknown).
-int viterbiRateValue(unsigned code);
 // A number of tenths as text with its tenth kept: 12345 gives "1234.5",
 // 12000 gives "1200".
 std::string tenthsText(unsigned tenths);

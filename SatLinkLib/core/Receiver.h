@@ -31,12 +31,6 @@ class SignedMessage;
 struct NetworkFields;
 struct pstruct;
 
-// One attribute word of a model's parameter table.
-struct ParameterWord {
-    ReceiverParameter parameter;
-    uint16_t word;
-};
-
 class Receiver {
 public:
     static constexpr int STATUS_PACKET_SIZE = MAX_DATAGRAM;
@@ -256,6 +250,26 @@ protected:
     bool sendSigned(SignedMessage& message, pstruct* block, int portIndex);
     // sendSigned, and once the receiver answered, the commit of `group`.
     bool sendGroup(const ConfigGroup& group, SignedMessage& message, pstruct* block, int portIndex);
+    // Makes a group's message from the values it reads; false when a value
+    // must not be sent.
+    using MessageBuilder = std::function<bool(ValueReader&, SignedMessage&)>;
+    // Decodes a read-back reply into value texts; false when it is not one.
+    using ReplyDecoder = std::function<bool(const uint8_t*, int, ValueTexts&)>;
+    // When `group` is due: its message from `build` (after `read` when a
+    // value was neither read nor written; nothing is sent when that read
+    // fails or `build` refuses a value), signed with `block`, sent on
+    // configuration socket `portIndex` and, once answered, committed. True
+    // when the group was not due or was answered.
+    bool sendBuiltGroup(const ConfigGroup& group, pstruct* block, int portIndex, const MessageBuilder& build,
+                        const std::function<bool()>& read);
+    // A table read request of `length` bytes (command word 00 01, core/
+    // TableMessages.h) signed with `block` on configuration socket
+    // `portIndex`; true for an answer of at least `replyLength` bytes, of
+    // which `replyLength` land in `reply`.
+    bool readTableReply(pstruct* block, int portIndex, int length, unsigned char* reply, int replyLength);
+    // readTableReply, the reply decoded and stored as a read-back of `group`.
+    bool readTableGroup(const ConfigGroup& group, pstruct* block, int portIndex, int length, int replyLength,
+                        const ReplyDecoder& decode);
     // The network step of the families after T8: when `group` is due, the
     // LAN settings in the family's `layout` (refused without sending when an
     // address is not one), signed with `block`, on socket `portIndex`; then

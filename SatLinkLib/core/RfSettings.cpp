@@ -5,6 +5,13 @@
 #include "core/Receiver.h"
 #include "core/itoa.h"
 
+const ReceiverParameter kRfSettingsParams[RF_SETTINGS_PARAMETER_COUNT] = {
+    DVB_SIGNAL_TYPE_CONTROL, LBAND_FREQUENCY, SYMBOL_RATE, AUTO_SYMBOL_RATE, GOLD_CODE, ISI_ENABLE,
+    INPUT_STREAM_IDENTIFIER, INPUT_STREAM_IDENTIFIER_MASK, TARGET_MODCOD, LNB_POWER, BAND, POLARITY,
+    HI_VOLTAGE_SWITCH, LONG_LINE_COMPENSATION_SWITCH, POLARITY_SWITCHING_VOLTAGE, BAND_SWITCHING_TONE_FREQUENCY,
+    LO_FREQUENCY, CARRIER_OVER_LO,
+};
+
 namespace {
 
 // The LNB switches by their bit in the control byte.
@@ -35,6 +42,21 @@ int signalTypeCode(int16_t control)
 
 }  // namespace
 
+std::string signalTypeControlText(uint8_t tuning)
+{
+    const int code = tuningSignalTypeCode(tuning);
+    return code == 1 ? "1" : code == 2 ? "2" : "0";
+}
+
+uint8_t lnbSwitchBit(ReceiverParameter p)
+{
+    for (const auto& lnb : kLnbBits) {
+        if (lnb.parameter == p)
+            return lnb.bit;
+    }
+    return 0;
+}
+
 uint8_t lnbControlByte(ValueReader& values)
 {
     uint8_t control = 0;
@@ -62,11 +84,18 @@ void addLnbValueTexts(ValueTexts& out, uint8_t control, const Receiver& receiver
     }
 }
 
-void addLoValueTexts(ValueTexts& out, int16_t lo)
+std::string loFrequencyText(int16_t lo)
 {
     const int32_t value = lo;
-    addSingle(out, CARRIER_OVER_LO, flagText(value >= 0));
-    addSingle(out, LO_FREQUENCY, decimalText(value < 0 ? -value : value));
+    return decimalText(value < 0 ? -value : value);
+}
+
+std::string carrierOverLoText(int16_t lo) { return flagText(lo >= 0); }
+
+void addLoValueTexts(ValueTexts& out, int16_t lo)
+{
+    addSingle(out, CARRIER_OVER_LO, carrierOverLoText(lo));
+    addSingle(out, LO_FREQUENCY, loFrequencyText(lo));
 }
 
 RfSettings rfSettingsFrom(ValueReader& values)

@@ -7,6 +7,7 @@
 #define SATLINK_CORE_RFSETTINGS_H
 
 #include <cstdint>
+#include <string>
 
 #include "core/SignedMessage.h"
 #include "core/ValueReader.h"
@@ -27,6 +28,12 @@ const uint8_t LNB_BAND_SWITCHING_TONE_BIT = 0x40;
 const uint8_t TUNING_AUTO_SYMBOL_RATE = 0x01;
 const uint8_t TUNING_ISI_ENABLE = 0x08;
 inline int tuningSignalTypeCode(uint8_t tuning) { return (tuning >> 1) & 3; }
+// The DVB_SIGNAL_TYPE_CONTROL text of a tuning byte: code 1 "1" (DVB-S), 2
+// "2" (DVB-S2), 0 and 3 "0" (automatic).
+std::string signalTypeControlText(uint8_t tuning);
+// The bit of an LNB switch parameter in the control byte; 0 for any other
+// parameter.
+uint8_t lnbSwitchBit(ReceiverParameter p);
 
 // The LNB control byte: one bit per LNB switch the model has, each from
 // (value != 0); bit 7 is 0.
@@ -38,6 +45,15 @@ int16_t signedLoFrequency(ValueReader& values);
 // model has) and of a signed LO frequency (LO_FREQUENCY, CARRIER_OVER_LO).
 void addLnbValueTexts(ValueTexts& out, uint8_t control, const Receiver& receiver);
 void addLoValueTexts(ValueTexts& out, int16_t lo);
+// The two texts of a signed LO frequency: LO_FREQUENCY its magnitude,
+// CARRIER_OVER_LO "1" when it is 0 or positive.
+std::string loFrequencyText(int16_t lo);
+std::string carrierOverLoText(int16_t lo);
+
+// The parameters of the settings block (the RF group of the T8 and TJ8
+// families), in the order their commits store them.
+const int RF_SETTINGS_PARAMETER_COUNT = 18;
+extern const ReceiverParameter kRfSettingsParams[RF_SETTINGS_PARAMETER_COUNT];
 
 // The settings block of the T8 and TJ8 families.
 struct RfSettings {

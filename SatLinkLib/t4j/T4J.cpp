@@ -209,41 +209,39 @@ bool T4J::readStatusSettings() { return pollInto(kStatusReadMs) && updateStatus(
 
 bool T4J::applyPIDConfig()
 {
-    if (!groupDue(kPidGroup))
-        return true;
-    T4JPidTable table;
-    bool valid = false;
-    if (!valuesComplete([&table, &valid](ValueReader& v) { valid = t4jPidTableFrom(v, table); },
-                        [this] { return readPIDTable(); }) ||
-        !valid)
-        return false;
-    SignedMessage message = t4jPidMessage(table);
-    return sendGroup(kPidGroup, message, sharedFamilyKeyBlock(), CP_PID);
+    return sendBuiltGroup(
+        kPidGroup, sharedFamilyKeyBlock(), CP_PID,
+        [](ValueReader& v, SignedMessage& m) {
+            T4JPidTable table;
+            if (!t4jPidTableFrom(v, table))
+                return false;
+            m = t4jPidMessage(table);
+            return true;
+        },
+        [this] { return readPIDTable(); });
 }
 
 bool T4J::readPIDTable()
 {
-    SignedMessage request = t4jPidReadRequest();
-    request.sign(sharedFamilyKeyBlock());
-    unsigned char reply[STATUS_PACKET_SIZE] = {};
-    T4JPidTable table;
-    if (!getConfig(CP_PID, request.data(), reply, static_cast<int>(request.size()), T4J_PID_REPLY_LENGTH) ||
-        !t4jDecodePidReply(reply, T4J_PID_REPLY_LENGTH, table))
-        return false;
-    storeReadBack(t4jPidValueTexts(table), kPidGroup);
-    return true;
+    return readTableGroup(kPidGroup, sharedFamilyKeyBlock(), CP_PID, T4J_PID_REQUEST_LENGTH, T4J_PID_REPLY_LENGTH,
+                          [](const uint8_t* reply, int length, ValueTexts& out) {
+                              T4JPidTable table;
+                              if (!t4jDecodePidReply(reply, length, table))
+                                  return false;
+                              out = t4jPidValueTexts(table);
+                              return true;
+                          });
 }
 
 bool T4J::applyRFConfig()
 {
-    if (!groupDue(kRfGroup))
-        return true;
-    Rf30Fields fields;
-    if (!valuesComplete([&fields](ValueReader& v) { fields = rf30FieldsFrom(v, false, kRfByte5); },
-                        [this] { return readStatusSettings(); }))
-        return false;
-    SignedMessage message = rf30Message(fields);
-    return sendGroup(kRfGroup, message, sharedFamilyKeyBlock(), CP_RF);
+    return sendBuiltGroup(
+        kRfGroup, sharedFamilyKeyBlock(), CP_RF,
+        [](ValueReader& v, SignedMessage& m) {
+            m = rf30Message(rf30FieldsFrom(v, false, kRfByte5));
+            return true;
+        },
+        [this] { return readStatusSettings(); });
 }
 
 bool T4J::applyNetworkConfig()

@@ -7,7 +7,7 @@
 #include "core/PacketReader.h"
 #include "core/ReceiverFactory.h"
 #include "core/RfSettings.h"
-#include "core/ValueText.h"
+#include "core/SignalTexts.h"
 #include "core/itoa.h"
 #include "core/timestamp.h"
 
@@ -86,35 +86,22 @@ double signalPercentage(unsigned agc, bool lock, unsigned gain)
     return p;
 }
 
-// The bit error rate: a 24-bit mantissa over a power of ten, in single
-// precision.
-float bitErrorRate(const PacketReader& r)
-{
-    const uint32_t mantissa = (static_cast<uint32_t>(r.u8(70)) << 16) | r.u16(71);
-    return static_cast<float>(mantissa / std::pow(10.0, r.u8(73)));
-}
+// The bit error rate: a 24-bit mantissa over a power of ten.
+uint32_t berMantissa(const PacketReader& r) { return (static_cast<uint32_t>(r.u8(70)) << 16) | r.u16(71); }
+double berDivisor(const PacketReader& r) { return std::pow(10.0, r.u8(73)); }
 
 // C/N from the bit error rate, for code-rate code 2 only.
 std::string carrierToNoise(const PacketReader& r)
 {
     if (r.u8(67) != 2)
         return "100.0";
-    const double ber = bitErrorRate(r);
+    // In single precision, compared in double.
+    const double ber = static_cast<float>(berMantissa(r) / berDivisor(r));
     if (ber < 1e-8)
         return "50.0";
     if (ber > 0.01)
         return "0.0";
     return format("%f", static_cast<float>(std::log10(ber) * -0.625 + 4.0));
-}
-
-std::string loText(ReceiverParameter p, int16_t lo)
-{
-    ValueTexts texts;
-    addLoValueTexts(texts, lo);
-    for (const ValueText& t : texts)
-        if (t.parameter == p)
-            return t.text;
-    return std::string();
 }
 
 }  // namespace
@@ -181,12 +168,12 @@ std::string decodeT4JStatus(ReceiverParameter p, const uint8_t* packet)
     case STATUS_TIMESTAMP: return timestamp();
     case FRONT_END_LOCK_LOSS: return unsignedText(r.u16(98));
     case DATA_SYNC_LOSS: return unsignedText(r.u16(100));
-    case VITERBI_RATE: return decimalText(viterbiRateValue(r.u8(67)));
+    case VITERBI_RATE: return decimalText(codeRateCode(r.u8(67)));
     case SIGNAL_STRENGTH_AS_PERCENTAGE: return format("%f", signalPercentage(r.u8(68), (lock & 0x02) != 0, r.u8(75)));
     case SIGNAL_LOCK: return flagText((lock & 0x01) != 0);
     case DATA_LOCK: return flagText((lock & 0x02) != 0);
     case LNB_FAULT: return flagText((lock & 0x04) != 0);
-    case VBER: return format("%.2e", bitErrorRate(r));
+    case VBER: return errorRateText(berMantissa(r), berDivisor(r));
     case UNCORRECTABLES: return unsignedText(r.u8(74));
     case CARRIER_TO_NOISE: return carrierToNoise(r);
     case DEMODULATOR_GAIN:
@@ -210,15 +197,15 @@ std::string decodeT4JStatus(ReceiverParameter p, const uint8_t* packet)
     case BROADCAST_STATUS_PORT: return unsignedText(r.u16(176));
     case IGMP_ENABLE: return flagText((r.u8(103) & 0x04) != 0);
     case LBAND_FREQUENCY: return tenthsText(r.u16(64));
-    case LO_FREQUENCY:
-    case CARRIER_OVER_LO:
-        return loText(p, r.s16(178));
+    case LO_FREQUENCY: return loFrequencyText(r.s16(178));
+    case CARRIER_OVER_LO: return carrierOverLoText(r.s16(178));
     case SYMBOL_RATE: return unsignedText(r.u16(62));
-    case LNB_POWER: return flagText((lnb & LNB_POWER_BIT) != 0);
-    case POLARITY: return flagText((lnb & LNB_POLARITY_BIT) != 0);
-    case BAND: return flagText((lnb & LNB_BAND_BIT) != 0);
-    case HI_VOLTAGE_SWITCH: return flagText((lnb & LNB_HI_VOLTAGE_BIT) != 0);
-    case LONG_LINE_COMPENSATION_SWITCH: return flagText((lnb & LNB_LONG_LINE_BIT) != 0);
+    case LNB_POWER:
+    case POLARITY:
+    case BAND:
+    case HI_VOLTAGE_SWITCH:
+    case LONG_LINE_COMPENSATION_SWITCH:
+        return flagText((lnb & lnbSwitchBit(p)) != 0);
     default: return std::string();
     }
 }

@@ -43,10 +43,8 @@ ValueTexts t8RfValueTexts(const RfSettings& s, const Receiver& r)
     addLnbValueTexts(out, s.lnbControl, r);
 
     addSingle(out, AUTO_SYMBOL_RATE, flagText(s.tuningControl & TUNING_AUTO_SYMBOL_RATE));
-    if (r.hasParameter(DVB_SIGNAL_TYPE_CONTROL)) {
-        const int code = tuningSignalTypeCode(s.tuningControl);
-        addSingle(out, DVB_SIGNAL_TYPE_CONTROL, code == 1 ? "1" : code == 2 ? "2" : "0");
-    }
+    if (r.hasParameter(DVB_SIGNAL_TYPE_CONTROL))
+        addSingle(out, DVB_SIGNAL_TYPE_CONTROL, signalTypeControlText(s.tuningControl));
     if (r.hasParameter(ISI_ENABLE))
         addSingle(out, ISI_ENABLE, flagText(s.tuningControl & TUNING_ISI_ENABLE));
 

@@ -4,20 +4,10 @@
 
 #include "core/MessageFields.h"
 #include "core/PacketReader.h"
+#include "core/SignalTexts.h"
 #include "core/itoa.h"
 #include "core/timestamp.h"
 #include "t8/T8Command.h"
-
-namespace {
-
-std::string format(const char* pattern, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-}  // namespace
 
 // The status reply, 94 bytes (u16/s16: unsigned/signed 16-bit big-endian
 // word; L is the lock word):
@@ -78,11 +68,9 @@ std::string decodeT8Status(ReceiverParameter p, const uint8_t* reply, double lba
     case DVB_SIGNAL_TYPE:
         return decimalText(r.u16(8));
     case VITERBI_RATE:
-        return decimalText(viterbiRateValue(r.u16(10)));
-    case MODCOD: {
-        const uint16_t code = r.u16(12);
-        return decimalText(code >= 1 && code <= 28 ? code : 0);
-    }
+        return decimalText(codeRateCode(r.u16(10)));
+    case MODCOD:
+        return decimalText(modcodCode(r.u16(12)));
     case MODULATION: {
         const uint16_t code = r.u16(14);
         return code <= 3 ? decimalText(code) : std::string();
@@ -97,37 +85,19 @@ std::string decodeT8Status(ReceiverParameter p, const uint8_t* reply, double lba
         return flagText(lock != 0);
     case DATA_LOCK:
         return flagText(r.u16(8) != 0 ? lock >= 2 : lock != 0);
-    case SIGNAL_STRENGTH_AS_DBM: {
-        if (lock == 0)
-            return "-100";
-        const int dbm = r.s16(24);
-        return decimalText(dbm >= 5 ? 100 : dbm);
-    }
-    case SIGNAL_STRENGTH_AS_PERCENTAGE: {
-        if (lock == 0)
-            return "0.0";
-        const int dbm = r.s16(24);
-        int percent;
-        if (dbm <= -75)
-            percent = 0;
-        else if (dbm <= -25)
-            percent = (dbm + 75) * 2;
-        else
-            percent = 101;
-        return format("%f", percent);
-    }
+    case SIGNAL_STRENGTH_AS_DBM:
+        return signalDbmText(lock != 0, r.s16(24));
+    case SIGNAL_STRENGTH_AS_PERCENTAGE:
+        return signalPercentText(lock != 0, r.s16(24));
     case CARRIER_TO_NOISE:
-        return format("%f", r.s16(26) / 10.0);
-    case VBER: {
-        const float rate = static_cast<float>(r.u32(28) / 1e9);
-        return format("%.2e", rate);
-    }
+        return carrierToNoiseText(r.s16(26));
+    case VBER:
+        return errorRateText(r.u32(28), 1e9);
     case LDPC_BER: {
         const uint32_t value = r.u32(32);
         if (value == 10000000)
             return "N/A";
-        const float rate = static_cast<float>(value / 4.0);
-        return format("%.3e", rate);
+        return errorRateText(value, 4.0, 3);
     }
     case CAM_STATUS:
         return decimalText(r.u8(39));

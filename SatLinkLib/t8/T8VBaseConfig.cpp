@@ -10,19 +10,12 @@
 
 namespace {
 
-const ReceiverParameter kRfParams[] = {
-    DVB_SIGNAL_TYPE_CONTROL, LBAND_FREQUENCY, SYMBOL_RATE, AUTO_SYMBOL_RATE, GOLD_CODE, ISI_ENABLE,
-    INPUT_STREAM_IDENTIFIER, INPUT_STREAM_IDENTIFIER_MASK, TARGET_MODCOD, LNB_POWER, BAND, POLARITY,
-    HI_VOLTAGE_SWITCH, LONG_LINE_COMPENSATION_SWITCH, POLARITY_SWITCHING_VOLTAGE, BAND_SWITCHING_TONE_FREQUENCY,
-    LO_FREQUENCY, CARRIER_OVER_LO,
-};
-
 // The wait for the receiver after a network change.
 const int kNetworkCheckMs = 2000;
 
 }  // namespace
 
-const ConfigGroup T8VBase::kRfGroup = makeGroup(kRfParams);
+const ConfigGroup T8VBase::kRfGroup = makeGroup(kRfSettingsParams);
 
 bool T8VBase::apply(ReceiverParameter p)
 {

@@ -5,6 +5,7 @@ One process plays one receiver on its own loopback address 127.0.0.N.  The
 model (--model, or --family) picks the family module that plays it:
 
   t8sim.py      the T8 family and its command protocol
+  tj8sim.py     the TJ8 family (T8N) and its configuration ports
   t4jsim.py     the T4J receiver and the legacy broadcasters
   statussim.py  the families the bench only discovers and polls
   examplesim.py an example family (--family example) for the core's tests
@@ -38,12 +39,13 @@ import simcore
 import statussim
 import t4jsim
 import t8sim
+import tj8sim
 
 from simwire import SimError, self_test
 
 # Every family a simulator can play; a model name or device code belongs to
 # the first family that lists it.
-FAMILIES = t8sim.FAMILIES + t4jsim.FAMILIES + statussim.FAMILIES + examplesim.FAMILIES
+FAMILIES = t8sim.FAMILIES + tj8sim.FAMILIES + t4jsim.FAMILIES + statussim.FAMILIES + examplesim.FAMILIES
 
 
 def main(argv):

@@ -775,31 +775,29 @@ class Receiver:
         if silence > 0:
             self.silent_until = time.monotonic() + silence
 
-    def echo(self, data):
-        return data if self.cfg["echo"] == "full" else data[:2]
-
-    def take_password_change(self, service, sock, peer, data, at):
-        """A password change whose two TEA blocks (transfer key) start at
-        byte `at`: the MAC address and two zero bytes, then the new password,
-        zero padded; the signature over everything before the last 20 bytes,
-        as it was before enciphering, keyed with the MAC address and the new
-        password.  The new password is taken and the request echoed."""
+    def change_password(self, sock, peer, data, start):
+        """A password change: the MAC address and two zero bytes, then the new
+        password (zero padded), each an 8-byte TEA block under the transfer
+        key from byte `start`; the signature over the bytes before it, as
+        they were before enciphering, keyed with the MAC address and the new
+        password.  Echoed once taken."""
         plain = bytearray(data)
-        plain[at:at + 8] = tea_decrypt(self.transfer_key, data[at:at + 8])
-        plain[at + 8:at + 16] = tea_decrypt(self.transfer_key, data[at + 8:at + 16])
-        if bytes(plain[at:at + 6]) != self.mac or plain[at + 6:at + 8] != b"\0\0":
+        plain[start:start + 8] = tea_decrypt(self.transfer_key, data[start:start + 8])
+        plain[start + 8:start + 16] = tea_decrypt(self.transfer_key, data[start + 8:start + 16])
+        if bytes(plain[start:start + 6]) != self.mac or plain[start + 6:start + 8] != b"\0\0":
             return "bad-password-block"
-        new_password = bytes(plain[at + 8:at + 16])
+        new_password = bytes(plain[start + 8:start + 16])
         if not signature_ok(self.mac, new_password, bytes(plain)):
             return "bad-signature"
-        verdict = self.accept(service)
+        verdict = self.accept("password")
         if verdict:
             return verdict
         self.password = new_password
         self.write_state()
-        return self.reply(service, sock, peer, self.echo(data))
+        return self.reply("password", sock, peer, self.echo(data))
 
-    # ---- timed actions
+    def echo(self, data):
+        return data if self.cfg["echo"] == "full" else data[:2]
 
     def schedule(self, delay_s, action):
         self.seq += 1

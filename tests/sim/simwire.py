@@ -91,6 +91,18 @@ def tea_decrypt(key, block):
     return struct.pack(">2I", left, right)
 
 
+def fixed_keys_decrypt(key, addend, data):
+    """The fixed-key entries as the program enciphers them for transfer,
+    deciphered: consecutive 8-byte TEA blocks, the key's four big-endian
+    words each increased by the addend (modulo 2**32) after every block."""
+    words = list(struct.unpack(">4I", key))
+    out = bytearray(data)
+    for off in range(0, len(out) - len(out) % 8, 8):
+        out[off:off + 8] = tea_decrypt(struct.pack(">4I", *words), bytes(out[off:off + 8]))
+        words = [(w + addend) & MASK32 for w in words]
+    return bytes(out)
+
+
 def transfer_settings():
     """The transfer key (16 bytes) and addend from the environment or the
     built-in defaults; a malformed setting is an error."""
@@ -413,12 +425,19 @@ def rf_state(b):
 #  10 480 16 program entries of 30 bytes:
 #         0 2 type, 2 2 flags, 4 2 program number, 6 4 destination address,
 #         10 2 destination port, 12 2 TTL, 14 16 eight PIDs
+def put_forwarding(b, cfg):
+    """The forwarding head of the T8 video program and TJ PID tables: 2 mode
+    (1 off, 2 whole stream with nulls, 3 without), 4 stream destination
+    address, 2 stream destination port."""
+    put_u16(b, 0, int_value(cfg.get("mode", 1)))
+    b[2:6] = ip_bytes(cfg.get("stream_ip", "0.0.0.0"))
+    put_u16(b, 6, int_value(cfg.get("stream_port", 0)))
+
+
 def vprogram_from_config(vp):
     vp = vp or {}
     b = bytearray(488)
-    put_u16(b, 0, int_value(vp.get("mode", 1)))
-    b[2:6] = ip_bytes(vp.get("stream_ip", "0.0.0.0"))
-    put_u16(b, 6, int_value(vp.get("stream_port", 0)))
+    put_forwarding(b, vp)
     for i, prog in enumerate((vp.get("programs") or [])[:16]):
         o = 8 + 30 * i
         put_u16(b, o, int_value(prog.get("type", 0)))

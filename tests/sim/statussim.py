@@ -13,7 +13,6 @@ STATUS_ONLY = {
     "t6": ({"T6": 112, "R6UVE": 113, "T6CA": 114, "R6IDERO": 115, "Z6IRODAZU": 120, "Z6ARUVAVE2": 121,
             "Z6UDOVORADUZ": 122, "T6FK": 116, "D6ODURO": 117, "T6J": 119}, 424, 34),
     "t6v": ({"T6V": 128, "T6VCA": 130}, 136, 34),
-    "tj8": ({"T8N": 144}, 130, 4),
     # A device code no family claims.
     "other": ({}, 424, 34),
 }

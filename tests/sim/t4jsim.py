@@ -173,7 +173,7 @@ class T4JReceiver(simcore.Receiver):
     def on_password(self, sock, peer, data):
         """Password change, 36 bytes: TEA blocks at 0 (MAC, two zero bytes)
         and 8 (new password), signature over bytes 0-15 (16-35); no random."""
-        return self.take_password_change("password", sock, peer, data, 0)
+        return self.change_password(sock, peer, data, 0)
 
     def on_reset(self, sock, peer, data):
         """Reset, 26 bytes: the reset command code (0-3), random (4-5),

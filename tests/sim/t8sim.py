@@ -172,7 +172,7 @@ class T8Receiver(simcore.Receiver):
             18  2  random
             20 20  signature over bytes 0-19 before enciphering, keyed with
                    the MAC address and the new password"""
-        return self.take_password_change("password", sock, peer, data, 2)
+        return self.change_password(sock, peer, data, 2)
 
     def cmd_network(self, sock, peer, data):
         """Network settings, 40 bytes: 2 4 address, 6 4 mask, 10 4 gateway,

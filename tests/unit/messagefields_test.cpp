@@ -110,14 +110,6 @@ TEST(MessageFields, AFlagIsOneBitWhateverItsNumber)
     EXPECT_EQ(fieldBit(&unset), 0u);
 }
 
-TEST(MessageFields, CodeRateCodesAsViterbiRates)
-{
-    const int expected[] = {1, 2, 3, 0, 5, 0, 7, 0, 0};
-    for (unsigned code = 0; code < 9; ++code)
-        EXPECT_EQ(viterbiRateValue(code), expected[code]) << code;
-    EXPECT_EQ(viterbiRateValue(65535), 0);
-}
-
 TEST(MessageFields, TenthsKeepTheirTenth)
 {
     EXPECT_EQ(tenthsText(12345), "1234.5");

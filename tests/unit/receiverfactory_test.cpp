@@ -12,6 +12,7 @@
 
 #include "core/Receiver.h"
 #include "core/ReceiverFactory.h"
+#include "t4j/T4J.h"
 #include "t8/T8.h"
 #include "t8/T8CA.h"
 #include "t8/T8D.h"
@@ -25,6 +26,7 @@
 #include "t8/T8VCA.h"
 #include "t8/T8VS2.h"
 #include "t8/T8VS2CA.h"
+#include "tj/T8N.h"
 
 namespace {
 
@@ -186,7 +188,7 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         {"T8", typeid(T8)},       {"T8CA", typeid(T8CA)},       {"T8S2", typeid(T8S2)},   {"T8S2CA", typeid(T8S2CA)},
         {"T8V", typeid(T8V)},     {"T8VCA", typeid(T8VCA)},     {"T8VS2", typeid(T8VS2)}, {"T8VS2CA", typeid(T8VS2CA)},
         {"T8D", typeid(T8D)},     {"T8E", typeid(T8E)},         {"T8R", typeid(T8R)},     {"T8M", typeid(T8M)},
-        {"T8MCA", typeid(T8MCA)},
+        {"T8MCA", typeid(T8MCA)}, {"T8N", typeid(T8N)}, {"T4J", typeid(T4J)},
     };
 
     std::set<uint16_t> codes;
@@ -201,25 +203,18 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         Reply reply;
         reply.code = row.code;
         std::unique_ptr<Receiver> r = create(reply.bytes(), "10.1.2.3");
-        if (model->family != FAMILY_T8) {
-            // A family not built yet makes no receiver, nor does a legacy code
-            // in a 40-byte reply (its layout needs 54). A model of another
-            // built family is made from the reply without identity: that
-            // comes only from its status packet (receivermodels_test.cpp).
-            if (!ReceiverFactory::buildable(*model) || model->family == FAMILY_LEGACY) {
-                EXPECT_EQ(r, nullptr);
-            } else {
-                ASSERT_NE(r, nullptr);
-                EXPECT_FALSE(r->getParameter(DEVICE_TYPE, CURRENT_PARAMETERS)->isSet());
-                EXPECT_EQ(current(*r, RECEIVER_IP), "10.1.2.3");
-            }
+        auto it = built.find(row.className);
+        if (it == built.end()) {
+            // A family not built yet makes no receiver, nor does a legacy
+            // code in a 40-byte reply (its layout needs 54 bytes).
+            EXPECT_EQ(r, nullptr);
             continue;
         }
-        auto it = built.find(row.className);
-        ASSERT_NE(it, built.end());
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(std::type_index(typeid(*r)), it->second);
-        EXPECT_EQ(current(*r, DEVICE_TYPE), std::to_string(row.deviceType));
+        // A family made from its status packets keeps no identity from a
+        // discovery reply (its byte 32 is not the model's type code).
+        EXPECT_EQ(current(*r, DEVICE_TYPE), model->family == FAMILY_T8 ? std::to_string(row.deviceType) : "");
         EXPECT_EQ(current(*r, RECEIVER_IP), "10.1.2.3");
         EXPECT_TRUE(r->isRemote());
     }

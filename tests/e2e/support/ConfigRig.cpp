@@ -21,6 +21,26 @@ bool ConfigRig::start(const SimConfig& config, const std::vector<std::string>& a
     return connectAndLogIn(config);
 }
 
+bool ConfigRig::startWithStatus(const SimConfig& config, const std::vector<std::string>& args,
+                                Receiver* (*make)(const unsigned char* status))
+{
+    if (!m_sim.startWithConfig(config, args)) {
+        m_why = "simulator did not start: " + m_sim.log();
+        return false;
+    }
+    UdpPeer peer;
+    Bytes status;
+    const std::string request = "GGHHII";
+    if (peer.open("0.0.0.0") && peer.sendTo(m_sim.address(), 8209, Bytes(request.begin(), request.end())) &&
+        peer.receive(status, QUERY_WAIT_MS) && !status.empty()) {
+        status.resize(MAX_DATAGRAM, 0);
+        m_receiver.reset(make(status.data()));
+        m_receiver->setCurrentParameter(RECEIVER_IP, m_sim.address());
+        m_receiver->setRemote();
+    }
+    return connectAndLogIn(config);
+}
+
 bool ConfigRig::connectAndLogIn(const SimConfig& config)
 {
     if (!m_receiver) {

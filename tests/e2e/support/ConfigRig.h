@@ -1,7 +1,8 @@
 // Helpers of the configuration end-to-end tests: a simulated receiver and the
 // library's receiver object for it, made from its answer to the query by
-// address (as the login command makes it), connected and logged in, driven in
-// this process.
+// address (as the login command makes it: a T8 discovery reply, or the status
+// packet of a family that polls its status), connected and logged in, driven
+// in this process.
 #ifndef RXMT_E2E_CONFIGRIG_H
 #define RXMT_E2E_CONFIGRIG_H
 
@@ -27,6 +28,11 @@ public:
     // address, connects and logs in. False, with the reason in why(), at the
     // first step that fails.
     bool start(const SimConfig& config, const std::vector<std::string>& args = {});
+    // The same with a receiver object made by the caller from the simulator's
+    // answer to one status poll (GGHHII on port 8209), padded with zeros to
+    // MAX_DATAGRAM bytes; the rig owns it.
+    bool startWithStatus(const SimConfig& config, const std::vector<std::string>& args,
+                         Receiver* (*make)(const unsigned char* status));
     const std::string& why() const { return m_why; }
 
     Receiver& rx() { return *m_receiver; }

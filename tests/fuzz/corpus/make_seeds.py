@@ -337,6 +337,41 @@ def config_seeds():
         write(t, "value_" + name, value)
 
 
+# ---- TJ8 status packet, 130 bytes, and the TJ read-back replies ----
+
+def tj8_status(lock, level, offset, code_rate, modcod, errors, lo=-10600, tuning=0x0D, counters=()):
+    b = bytearray(130)
+    b[0:4] = bytes([7, 0x30, 4, 5])
+    b[4:10] = MAC
+    b[14:18] = bytes([255, 255, 0, 0])
+    b[26:32] = be16(7000) + be16(6516) + be16(12345)
+    b[32] = 144
+    b[33] = 0x2A
+    b[34:40] = be16(lo) + be16(27500) + bytes([0x05, tuning])
+    b[41:44] = bytes([0x02, 0x12, 0x34])
+    b[52:60] = be16(0) + be16(lock) + be16(offset) + be16(27499)
+    b[62:68] = be16(1) + be16(code_rate) + be16(modcod)
+    b[78:86] = be16(level) + be16(95) + be32(errors)
+    for i, value in enumerate(counters):
+        for w in range(4):
+            b[106 + 8 * i + 2 * w:108 + 8 * i + 2 * w] = be16(value >> (16 * w))
+    return bytes(b)
+
+
+def tj_seeds():
+    write("tj8statusdecoder_fuzz", "locked", tj8_status(1, -45, 12, 4, 13, 1234, counters=(1, 65536, 1 << 48)))
+    write("tj8statusdecoder_fuzz", "no_lock", tj8_status(0, -120, -3, 7, 30, 0, lo=5150, tuning=0x06))
+    pid = bytearray(64)
+    pid[0:10] = be16(1) + be16(2) + bytes([239, 1, 2, 3]) + be16(5000)
+    for i in range(16):
+        pid[10 + 2 * i:12 + 2 * i] = be16(100 + i if i < 3 else 0x3FFF)
+    write("tjreadback_fuzz", "pid_table", bytes(pid))
+    remap = bytearray(282)
+    remap[0:4] = be16(1) + be16(2)
+    remap[4:20] = be16(1) + be16(16) + bytes([239, 1, 2, 3, 10, 0, 0, 9, 255, 255, 255, 255])
+    write("tjreadback_fuzz", "ip_remap", bytes(remap))
+
+
 # ---- Table read-backs of the TPlus and TJ families, and a status packet ----
 
 def table_seeds():
@@ -380,6 +415,7 @@ def t4j_seeds():
 
 
 def main():
+    tj_seeds()
     status_seeds()
     t4j_seeds()
     table_seeds()
