@@ -238,7 +238,7 @@ TEST_F(T4JConfig, NetworkMessageInPlace)
     EXPECT_EQ(hexOf(network[0], 0, 26), "7f00001f" "ffff0000" "7f0000fe" "2076" "7f000009" "2175" "0000" "00000000");
     EXPECT_TRUE(signatureValid(parseMac(kMac), kPassword, network[0]));
     EXPECT_EQ(rig.sim().stateValue("netmask"), "255.255.0.0");
-    EXPECT_EQ(rig.sim().stateValue("unicast_port"), "8310");
+    EXPECT_EQ(rig.sim().stateValue("unicast_status_port"), "8310");
     EXPECT_EQ(rig.sim().stateValue("status_port"), "8565");
     EXPECT_EQ(rig.current(SUBNET_MASK), "255.255.0.0");
     EXPECT_EQ(rig.current(IGMP_ENABLE), "0");

@@ -256,7 +256,7 @@ TEST_F(T4JSwitches, SaveThenLoadIntoASecondT4J)
     for (int i = 2; i < 16; ++i)
         words += "1fff";
     EXPECT_EQ(second.stateValue("pid_words"), words);
-    for (const char* key : {"rf.symbol_rate", "rf.lband_tenths", "rf.lnb_byte", "rf.lo", "unicast_ip", "unicast_port",
+    for (const char* key : {"rf.symbol_rate", "rf.lband_tenths", "rf.lnb_byte", "rf.lo", "unicast_status_ip", "unicast_status_port",
                             "net_flags"})
         EXPECT_EQ(second.stateValue(key), m_sim.stateValue(key)) << key;
     EXPECT_EQ(second.stateValue("address"), kSecond);

@@ -320,6 +320,9 @@ class Receiver:
         "netmask": "255.0.0.0",
         "gateway": "0.0.0.0",
         "net_flags": 0,
+        "unicast_status_ip": "0.0.0.0",
+        "unicast_status_port": 0,
+        "status_port": 6516,
         "dsp_version": 1, "dsp_revision": 2, "dsp_minor_revision": 3,
         "protocol_version": 1, "protocol_revision": 0,
         "cam_version": 0, "cam_revision": 0,
@@ -378,6 +381,9 @@ class Receiver:
         ("netmask", str, "subnet mask reported (default 255.0.0.0)"),
         ("gateway", str, "default gateway reported (default 0.0.0.0)"),
         ("net-flags", int, "network flags word: 4 IGMP, 2 DHCP"),
+        ("unicast-status-ip", str, "unicast status address reported (default 0.0.0.0)"),
+        ("unicast-status-port", int, "unicast status port reported (default 0)"),
+        ("status-port", int, "broadcast status port reported (default 6516)"),
         ("query-port", int, "port of the query by address (default 8264)"),
         ("broadcast-port", int, "port of the broadcast discovery (default 2048)"),
         ("poll-port", int, "port of the GGHHII status poll (default 8209)"),
@@ -472,6 +478,11 @@ class Receiver:
         self.netmask = cfg["netmask"]
         self.gateway = cfg["gateway"]
         self.net_flags = int_value(cfg["net_flags"])
+        # The status settings a receiver after T8 reports and a network
+        # message changes.
+        self.unicast_status_ip = str(cfg["unicast_status_ip"])
+        self.unicast_status_port = int_value(cfg["unicast_status_port"])
+        self.status_port = int_value(cfg["status_port"])
         self.transfer_key, self.transfer_addend = transfer_settings()
         self.private = private_netns()
         if not self.private and not cfg["host_netns"]:

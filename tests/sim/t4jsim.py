@@ -73,15 +73,7 @@ class T4JReceiver(simcore.Receiver):
     DEFAULTS = {
         "rf": {},
         "pids": [],
-        "unicast_ip": "0.0.0.0",
-        "unicast_port": 0,
-        "status_port": 6516,
     }
-    OPTIONS = [
-        ("unicast-ip", str, "T4J: unicast status address reported (default 0.0.0.0)"),
-        ("unicast-port", int, "T4J: unicast status port reported (default 0)"),
-        ("status-port", int, "T4J: broadcast status port reported (default 6516)"),
-    ]
     PORTS = [
         Port("pid", 6519, words={
             0x0001: Service("pid_read", "on_pid_read", (24,)),
@@ -92,12 +84,6 @@ class T4JReceiver(simcore.Receiver):
         Port("password", 8208, service=Service("password", "on_password", (36,), signed=False)),
         Port("reset", 39321, service=Service("reset", "on_reset", (26,))),
     ]
-
-    def __init__(self, cfg, family, code, families):
-        self.unicast_ip = str(cfg["unicast_ip"])
-        self.unicast_port = int_value(cfg["unicast_port"])
-        self.status_port = int_value(cfg["status_port"])
-        super().__init__(cfg, family, code, families)
 
     def initial_tables(self):
         return {"pid": pid_words(self.cfg["pids"]), "rf": rf_fields(self.cfg["rf"])}
@@ -110,8 +96,8 @@ class T4JReceiver(simcore.Receiver):
             "pid_words": bytes(pid).hex(),
             "rf": {"symbol_rate": u16(rf, 0), "lband_tenths": u16(rf, 2), "lnb_byte": rf[4], "byte5": rf[5],
                    "lo": s16(rf, 6)},
-            "unicast_ip": self.unicast_ip,
-            "unicast_port": self.unicast_port,
+            "unicast_status_ip": self.unicast_status_ip,
+            "unicast_status_port": self.unicast_status_port,
             "status_port": self.status_port,
         }
 
@@ -133,8 +119,8 @@ class T4JReceiver(simcore.Receiver):
         rf = self.tables["rf"]
         r[44:48] = ip_bytes(self.netmask)
         r[48:52] = ip_bytes(self.gateway)
-        r[52:56] = ip_bytes(self.unicast_ip)
-        put_u16(r, 56, self.unicast_port)
+        r[52:56] = ip_bytes(self.unicast_status_ip)
+        put_u16(r, 56, self.unicast_status_port)
         r[62:66] = rf[0:4]
         r[66] = rf[4]
         r[103] = (r[103] & ~0x04) | (0x04 if self.net_flags & 4 else 0)
@@ -162,8 +148,8 @@ class T4JReceiver(simcore.Receiver):
         28 20 signature."""
         self.netmask = ip_text(data, 4)
         self.gateway = ip_text(data, 8)
-        self.unicast_port = u16(data, 12)
-        self.unicast_ip = ip_text(data, 14)
+        self.unicast_status_port = u16(data, 12)
+        self.unicast_status_ip = ip_text(data, 14)
         self.status_port = u16(data, 18)
         self.net_flags = u16(data, 20)
         close_replaced = self.move_network(ip_text(data, 0))

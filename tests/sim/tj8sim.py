@@ -102,15 +102,7 @@ class TJ8Receiver(simcore.Receiver):
         "pat": [],
         "cam_watchdog": 0,
         "remap": {},
-        "unicast_status_ip": "0.0.0.0",
-        "unicast_status_port": 0,
-        "status_port": 6516,
     }
-    OPTIONS = [
-        ("unicast-status-ip", str, "TJ8: unicast status address reported (default 0.0.0.0)"),
-        ("unicast-status-port", int, "TJ8: unicast status port reported"),
-        ("status-port", int, "TJ8: broadcast status port reported (default 6516)"),
-    ]
     PORTS = [table_port(name) for name in TABLES] + [
         Port("rf", 6531, service=Service("rf", "on_rf", (40,))),
         Port("network", 6517, service=Service("network", "on_network", (46,))),
@@ -121,9 +113,6 @@ class TJ8Receiver(simcore.Receiver):
 
     def __init__(self, cfg, family, code, families):
         super().__init__(cfg, family, code, families)
-        self.unicast_status_ip = cfg["unicast_status_ip"]
-        self.unicast_status_port = int_value(cfg["unicast_status_port"])
-        self.status_port = int_value(cfg["status_port"])
         self.reset_code = command_codes()[0]
 
     def initial_tables(self):

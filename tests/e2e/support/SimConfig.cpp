@@ -303,7 +303,7 @@ SimConfig forwardingTables()
 SimConfig t4jReceiver(const std::string& mac, const std::string& password)
 {
     return SimConfig(R"({
-  "model": "T4J", "gateway": "127.0.0.254", "unicast_ip": "127.0.0.9", "unicast_port": 8309, "net_flags": 4,
+  "model": "T4J", "gateway": "127.0.0.254", "unicast_status_ip": "127.0.0.9", "unicast_status_port": 8309, "net_flags": 4,
   "dsp_version": 5, "dsp_revision": 2,
   "rf": {"symbol_rate": 27500, "lband_mhz": 1250.5, "lnb_power": 1, "polarity": 1, "lo": -10600},
   "pids": [300, 8191, 512],
