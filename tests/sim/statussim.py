@@ -12,8 +12,6 @@ STATUS_ONLY = {
                 "D4OZEZEVI": 104, "T4IPREMAP": 108}, 426, 34),
     "t6": ({"T6": 112, "R6UVE": 113, "T6CA": 114, "R6IDERO": 115, "Z6IRODAZU": 120, "Z6ARUVAVE2": 121,
             "Z6UDOVORADUZ": 122, "T6FK": 116, "D6ODURO": 117, "T6J": 119}, 424, 34),
-    "t4j": ({"T4J": 85}, 180, 34),
-    "legacy": ({"T4V21": 50, "T4V3": 51, "G4": 67, "T4V": 52, "G4V": 68}, 64, 48),
     # A device code no family claims.
     "other": ({}, 424, 34),
 }
