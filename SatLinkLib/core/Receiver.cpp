@@ -41,6 +41,17 @@ void Receiver::initAttributes()
     }
 }
 
+void Receiver::declareAttributeWords(const ParameterWord* words, size_t count)
+{
+    for (uint16_t& word : m_attributes)
+        word = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (isParameterCode(words[i].parameter))
+            m_attributes[words[i].parameter] = words[i].word;
+    }
+    Receiver::initAttributes();
+}
+
 bool Receiver::hasParameter(ReceiverParameter p) const { return attributeWord(p) & PARAM_EXISTS; }
 bool Receiver::parameterReadable(ReceiverParameter p) const { return attributeWord(p) & PARAM_READABLE; }
 bool Receiver::parameterWriteable(ReceiverParameter p) const { return attributeWord(p) & PARAM_WRITEABLE; }

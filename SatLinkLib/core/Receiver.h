@@ -200,6 +200,10 @@ public:
     int toXML(std::FILE* stream);
 
 protected:
+    // The body of the initAttributes of a model with one table of words:
+    // every word 0, then the `count` words of `words`, then the value objects
+    // (Receiver::initAttributes).
+    void declareAttributeWords(const ParameterWord* words, size_t count);
     // The attribute word of `p`; 0 for a code outside 0..228.
     uint16_t attributeWord(int p) const { return isParameterCode(p) ? m_attributes[p] : 0; }
     // The empty value, reset to its fresh state before it is handed out.
@@ -251,6 +255,26 @@ protected:
     bool sendSigned(SignedMessage& message, pstruct* block, int portIndex);
     // sendSigned, and once the receiver answered, the commit of `group`.
     bool sendGroup(const ConfigGroup& group, SignedMessage& message, pstruct* block, int portIndex);
+    // Makes a group's message from the values it reads; false when a value
+    // must not be sent.
+    using MessageBuilder = std::function<bool(ValueReader&, SignedMessage&)>;
+    // Decodes a read-back reply into value texts; false when it is not one.
+    using ReplyDecoder = std::function<bool(const uint8_t*, int, ValueTexts&)>;
+    // When `group` is due: its message from `build` (after `read` when a
+    // value was neither read nor written; nothing is sent when that read
+    // fails or `build` refuses a value), signed with `block`, sent on
+    // configuration socket `portIndex` and, once answered, committed. True
+    // when the group was not due or was answered.
+    bool sendBuiltGroup(const ConfigGroup& group, pstruct* block, int portIndex, const MessageBuilder& build,
+                        const std::function<bool()>& read);
+    // A table read request of `length` bytes (command word 00 01, core/
+    // TableMessages.h) signed with `block` on configuration socket
+    // `portIndex`; true for an answer of at least `replyLength` bytes, of
+    // which `replyLength` land in `reply`.
+    bool readTableReply(pstruct* block, int portIndex, int length, unsigned char* reply, int replyLength);
+    // readTableReply, the reply decoded and stored as a read-back of `group`.
+    bool readTableGroup(const ConfigGroup& group, pstruct* block, int portIndex, int length, int replyLength,
+                        const ReplyDecoder& decode);
     // The network step of the families after T8: when `group` is due, the
     // LAN settings in the family's `layout` (refused without sending when an
     // address is not one), signed with `block`, on socket `portIndex`; then

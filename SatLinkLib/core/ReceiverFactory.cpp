@@ -18,8 +18,8 @@ const ReceiverFamily kFamilies[FAMILY_COUNT] = {
     {FAMILY_T4PLUS, "T4-plus", 426, 34, makeTPlusReceiver},
     {FAMILY_TJ8, "TJ8", 130, 4, makeTJReceiver},
     {FAMILY_T6V, "T6V", 136, 34, makeT6VReceiver},
-    {FAMILY_T4J, "T4J", 180, 34, nullptr},
-    {FAMILY_LEGACY, "legacy", ReceiverFactory::MIN_STATUS_LENGTH, 48, nullptr},
+    {FAMILY_T4J, "T4J", 180, 34, makeT4JReceiver},
+    {FAMILY_LEGACY, "legacy", ReceiverFactory::MIN_STATUS_LENGTH, 48, makeLegacyReceiver},
 };
 
 }  // namespace

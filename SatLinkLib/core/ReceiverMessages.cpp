@@ -5,6 +5,7 @@
 
 #include "core/FamilyMessages.h"
 #include "core/SignedMessage.h"
+#include "core/TableMessages.h"
 #include "core/ValueReader.h"
 
 namespace {
@@ -61,5 +62,36 @@ bool Receiver::applyNetworkGroup(const ConfigGroup& group, pstruct* block, int p
     if (!sendSigned(message, block, portIndex) || !reachAfterNetworkChange(kNetworkCheckMs))
         return false;
     commitGroup(group);
+    return true;
+}
+
+bool Receiver::sendBuiltGroup(const ConfigGroup& group, pstruct* block, int portIndex, const MessageBuilder& build,
+                              const std::function<bool()>& read)
+{
+    if (!groupDue(group))
+        return true;
+    SignedMessage message(0);
+    bool valid = false;
+    if (!valuesComplete([&build, &message, &valid](ValueReader& v) { valid = build(v, message); }, read) || !valid)
+        return false;
+    return sendGroup(group, message, block, portIndex);
+}
+
+bool Receiver::readTableReply(pstruct* block, int portIndex, int length, unsigned char* reply, int replyLength)
+{
+    SignedMessage request = tableMessage(TABLE_READ, length);
+    request.sign(block);
+    return getConfig(portIndex, request.data(), reply, static_cast<int>(request.size()), replyLength);
+}
+
+bool Receiver::readTableGroup(const ConfigGroup& group, pstruct* block, int portIndex, int length, int replyLength,
+                              const ReplyDecoder& decode)
+{
+    unsigned char reply[MAX_DATAGRAM] = {};
+    ValueTexts texts;
+    if (replyLength > MAX_DATAGRAM || !readTableReply(block, portIndex, length, reply, replyLength) ||
+        !decode(reply, replyLength, texts))
+        return false;
+    storeReadBack(texts, group);
     return true;
 }

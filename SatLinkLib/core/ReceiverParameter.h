@@ -280,6 +280,12 @@ enum DataType : int {
     DATA_TYPE_SHORT = 16
 };
 
+// One row of a model's attribute table: a parameter and its attribute word.
+struct ParameterWord {
+    ReceiverParameter parameter;
+    uint16_t word;
+};
+
 // True for a code of an actual parameter (0 to 228).
 inline bool isParameterCode(int code) { return code >= 0 && code < MAX_RECEIVER_PARAM; }
 

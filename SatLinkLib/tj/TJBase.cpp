@@ -92,14 +92,7 @@ TJBase::~TJBase() = default;
 
 void TJBase::declareParameters(const TJModelInfo& model)
 {
-    for (uint16_t& word : m_attributes)
-        word = 0;
-    for (size_t i = 0; i < model.declarationCount; ++i) {
-        const TJDeclaration& d = model.declarations[i];
-        if (isParameterCode(d.parameter))
-            m_attributes[d.parameter] = d.word;
-    }
-    Receiver::initAttributes();
+    declareAttributeWords(model.declarations, model.declarationCount);
 }
 
 void TJBase::constructFromPacket(const unsigned char* packet)
@@ -220,33 +213,19 @@ bool TJBase::readCurrentSettings()
 
 bool TJBase::readTable(int portIndex, int length, unsigned char* reply, int replyLength)
 {
-    SignedMessage request = tableMessage(TABLE_READ, length);
-    request.sign(sharedFamilyKeyBlock());
-    return getConfig(portIndex, request.data(), reply, static_cast<int>(request.size()), replyLength);
+    return readTableReply(sharedFamilyKeyBlock(), portIndex, length, reply, replyLength);
 }
 
 bool TJBase::sendTableGroup(const ConfigGroup& group, int portIndex, const MessageBuilder& build,
                             const std::function<bool()>& read)
 {
-    if (!groupDue(group))
-        return true;
-    SignedMessage message(0);
-    bool valid = false;
-    if (!valuesComplete([&build, &message, &valid](ValueReader& v) { valid = build(v, message); }, read) || !valid)
-        return false;
-    return sendGroup(group, message, sharedFamilyKeyBlock(), portIndex);
+    return sendBuiltGroup(group, sharedFamilyKeyBlock(), portIndex, build, read);
 }
 
 bool TJBase::readTableGroup(const ConfigGroup& group, int portIndex, int length, int replyLength,
                             const ReplyDecoder& decode)
 {
-    unsigned char reply[MAX_DATAGRAM] = {};
-    ValueTexts texts;
-    if (replyLength > MAX_DATAGRAM || !readTable(portIndex, length, reply, replyLength) ||
-        !decode(reply, replyLength, texts))
-        return false;
-    storeReadBack(texts, group);
-    return true;
+    return Receiver::readTableGroup(group, sharedFamilyKeyBlock(), portIndex, length, replyLength, decode);
 }
 
 // ---- PID table ----

@@ -135,13 +135,9 @@ protected:
     // The model constructor's steps after the TJBase part: initAttributes,
     // setFixedParameters, createIndexedParameters.
     void constructFromPacket(const unsigned char* packet);
-    // Makes a group's message from the values it reads; false when a value
-    // must not be sent.
-    using MessageBuilder = std::function<bool(ValueReader&, SignedMessage&)>;
-    // Decodes a read-back reply of its exact length into value texts.
-    using ReplyDecoder = std::function<bool(const uint8_t*, int, ValueTexts&)>;
-    // When `group` is due: its message from `build` (after `read` when a
-    // value was neither read nor written), sent on `portIndex` and, once
+    // The core's table group steps (core/Receiver.h) with the family's key
+    // block. When `group` is due: its message from `build` (after `read` when
+    // a value was neither read nor written), sent on `portIndex` and, once
     // answered, committed. True when the group was not due or was answered.
     bool sendTableGroup(const ConfigGroup& group, int portIndex, const MessageBuilder& build,
                         const std::function<bool()>& read);

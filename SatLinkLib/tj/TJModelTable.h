@@ -13,10 +13,7 @@
 class Receiver;
 
 // One declared parameter and its attribute word (bits: core/ReceiverParameter.h).
-struct TJDeclaration {
-    ReceiverParameter parameter;
-    uint16_t word;
-};
+using TJDeclaration = ParameterWord;
 
 struct TJModelInfo {
     const char* name;

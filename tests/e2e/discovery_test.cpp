@@ -1,6 +1,6 @@
 // Finding receivers against simulated ones: the query by address and the
-// local search (broadcast and status ports). Each case runs in a private
-// network namespace of its own.
+// local search (broadcast and status ports, the legacy models heard only
+// there). Each case runs in a private network namespace of its own.
 #include "Clock.h"
 #include "Harness.h"
 
@@ -16,6 +16,8 @@
 #include "core/Receiver.h"
 #include "core/ReceiverList.h"
 #include "core/ReceiverSearch.h"
+#include "t4j/G4.h"
+#include "t4j/T4V21.h"
 #include "t8/T8.h"
 #include "t8/T8D.h"
 #include "t8/T8VCA.h"
@@ -86,6 +88,13 @@ private:
     bool m_open = false;
     std::thread m_thread;
 };
+
+// A legacy receiver broadcasting its status packet every 400 ms to `port`.
+std::vector<std::string> legacyBroadcaster(const std::string& model, const std::string& mac, int port)
+{
+    return {"--model", model, "--mac", mac, "--status-broadcast-port", std::to_string(port),
+            "--status-broadcast-interval-ms", "400"};
+}
 
 }  // namespace
 
@@ -323,4 +332,52 @@ TEST_F(Discovery, AvailablePortIsTheFirstWellKnownOneThatCanBeBound)
     ASSERT_TRUE(taken.open("0.0.0.0", 6516));
     EXPECT_EQ(ReceiverSearch::GetAvailablePort(port), 0);
     EXPECT_EQ(port, 8309);
+}
+
+// The legacy models only broadcast their status: the search makes each one's
+// object from a broadcast, and the object listens for its own.
+TEST_F(Discovery, LegacyModelsAreMadeFromTheirBroadcasts)
+{
+    Simulator g4("127.0.0.5");
+    Simulator t4v21("127.0.0.6");
+    ASSERT_TRUE(g4.start(legacyBroadcaster("G4", "02-48-17-c4-00-05", 8309))) << g4.log();
+    ASSERT_TRUE(t4v21.start(legacyBroadcaster("T4V21", "02-48-17-21-00-06", 6516))) << t4v21.log();
+
+    OwningList found;
+    ReceiverSearch search;
+    search.discoverLocal(&found.list);
+    ASSERT_EQ(found.list.count(), 2);
+    Receiver* a = found.list.findReceiver("02-48-17-c4-00-05", "127.0.0.5");
+    Receiver* b = found.list.findReceiver("02-48-17-21-00-06", "127.0.0.6");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(dynamic_cast<G4*>(a), nullptr);
+    EXPECT_NE(dynamic_cast<T4V21*>(b), nullptr);
+    EXPECT_EQ(current(*a, DEVICE_TYPE), "G4");
+    EXPECT_EQ(current(*a, SIZE_PID_LIST), "16");
+    EXPECT_EQ(current(*a, BROADCAST_STATUS_PORT), "8309");
+    EXPECT_EQ(current(*b, DEVICE_TYPE), "T4 V2.1");
+    EXPECT_EQ(current(*b, BROADCAST_STATUS_PORT), "6516");
+    EXPECT_FALSE(a->isRemote());
+
+    KAVIX_ERRORS error = ERR_NONE;
+    ASSERT_TRUE(a->connect(2, error, false));
+    EXPECT_TRUE(a->getStatus());
+    EXPECT_FALSE(a->connected(2000));
+    EXPECT_FALSE(a->login(""));
+    a->disconnect();
+}
+
+// The receiver list of the binary shows only the models that answer the
+// discovery request.
+TEST_F(Discovery, TheListDoesNotShowLegacyModels)
+{
+    Simulator t8("127.0.0.7");
+    Simulator g4v("127.0.0.8");
+    ASSERT_TRUE(t8.start({"--model", "T8V", "--mac", "02-48-17-c7-00-07"})) << t8.log();
+    ASSERT_TRUE(g4v.start(legacyBroadcaster("G4V", "02-48-17-c8-00-08", 6516))) << g4v.log();
+    const ProcessResult r = runRxmt({"-list"});
+    EXPECT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_EQ(r.out, "1. T8V\tIP address: 127.0.0.7\tMAC: 02-48-17-c7-00-07\n");
+    EXPECT_FALSE(filterDatagrams(g4v.datagrams(), "status_broadcast", "sent").empty());
 }

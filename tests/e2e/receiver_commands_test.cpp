@@ -51,14 +51,6 @@ const SimConfig kDvbSConfig = t8Receiver("T8CA", kMac, kPassword)
   "status": {"lock": 1, "signal_type": 0, "code_rate": 4, "carrier_to_noise": 1000, "signal_dbm": -60,
              "vber": 1234, "lnb_state": -1}})"));
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class ReceiverCommands : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }

@@ -81,14 +81,6 @@ const int kRfCommand = 0x00;
 const int kNetworkCommand = 0x01;
 const int kResetCommand = 0x0B;
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Every occurrence of `from` in `text` replaced by `to`.
 std::string replaceAll(std::string text, const std::string& from, const std::string& to)
 {
@@ -96,31 +88,6 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
         text.replace(at, from.size(), to);
     return text;
 }
-
-// A folder of its own for the files a case writes; removed with its files.
-class TempDir {
-public:
-    TempDir()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/rxmt-switch-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) != nullptr)
-            m_path = buffer.data();
-    }
-    ~TempDir()
-    {
-        if (!m_path.empty())
-            (void)std::system(("rm -rf '" + m_path + "'").c_str());
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 class SwitchMode : public ::testing::Test {
 protected:
@@ -153,13 +120,6 @@ protected:
 
     Simulator m_sim{kAddress};
 };
-
-std::string describe(const ProcessResult& r)
-{
-    std::ostringstream s;
-    s << "exit " << r.exitCode << (r.timedOut ? " (timed out)" : "") << "\nstdout:\n" << r.out << "\nstderr:\n" << r.err;
-    return s.str();
-}
 
 // Position of the first occurrence of `number` in `numbers`, or -1.
 int firstIndex(const std::vector<int>& numbers, int number)

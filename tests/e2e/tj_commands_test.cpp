@@ -10,10 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,23 +45,6 @@ ProcessResult rxmt(const std::string& address, std::vector<std::string> args, co
     std::vector<std::string> all = {"-ip", address, "-pw", password, "-timeout", "3000"};
     all.insert(all.end(), args.begin(), args.end());
     return runRxmt(all);
-}
-
-// The requests that reached a port with a valid signature, in order.
-std::vector<Bytes> requests(const Simulator& sim, const std::string& role)
-{
-    std::vector<Bytes> out;
-    for (const RecordedDatagram& d : filterDatagrams(sim.datagrams(), role, "ok"))
-        out.push_back(d.bytes);
-    return out;
-}
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // A 130-byte status packet of the receiver, for the query's answer: its
@@ -117,8 +98,8 @@ TEST_F(TJCommands, LoginScreensAndStatusDocuments)
                              "<TOTAL_ETHERNET_PACKETS_OUT>5<"})
         EXPECT_NE(xml.out.find(text), std::string::npos) << text << "\n" << xml.out;
     // Nothing but reads was sent.
-    EXPECT_TRUE(requests(sim, "rf").empty());
-    EXPECT_TRUE(requests(sim, "network").empty());
+    EXPECT_TRUE(recordedBytes(sim, "rf").empty());
+    EXPECT_TRUE(recordedBytes(sim, "network").empty());
 }
 
 // The 40-byte answer with a wrong password: the login read is not answered
@@ -148,7 +129,7 @@ TEST_F(TJCommands, RfLnbDvbS2AndLanCommands)
     EXPECT_NE(r.out.find("Symbol rate set."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Receiver mode changed successfully."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("MODCOD changed successfully."), std::string::npos) << r.out;
-    const std::vector<Bytes> rf = requests(sim, "rf");
+    const std::vector<Bytes> rf = recordedBytes(sim, "rf");
     ASSERT_GE(rf.size(), 8u);
     const Bytes& last = rf.back();
     ASSERT_EQ(last.size(), 40u);
@@ -168,7 +149,7 @@ TEST_F(TJCommands, RfLnbDvbS2AndLanCommands)
         EXPECT_TRUE(signatureValid(parseMac(kMac), kPassword, m));
     EXPECT_EQ(sim.stateValue("rf.gold_code"), "262141");
 
-    const std::vector<Bytes> network = requests(sim, "network");
+    const std::vector<Bytes> network = recordedBytes(sim, "network");
     ASSERT_EQ(network.size(), 2u);
     const Bytes& lan = network.back();
     ASSERT_EQ(lan.size(), 46u);
@@ -196,7 +177,7 @@ TEST_F(TJCommands, PidCommandsPasswordAndReboot)
         EXPECT_EQ(pids.count(pid), 1u) << pid;
     EXPECT_EQ(sim.stateValue("pid.mode"), "1");
     size_t writes = 0;
-    for (const Bytes& m : requests(sim, "pid")) {
+    for (const Bytes& m : recordedBytes(sim, "pid")) {
         ASSERT_EQ(m.size(), 64u);
         EXPECT_TRUE(signatureValid(parseMac(kMac), kPassword, m));
         writes += m[1] == 0x02 ? 1 : 0;
@@ -209,7 +190,7 @@ TEST_F(TJCommands, PidCommandsPasswordAndReboot)
     r = rxmt(kAddress, {"-setpassword", "newpw", "-reboot"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(sim.stateValue("password"), "newpw");
-    const std::vector<Bytes> resets = requests(sim, "reset");
+    const std::vector<Bytes> resets = recordedBytes(sim, "reset");
     ASSERT_EQ(resets.size(), 1u);
     EXPECT_TRUE(signatureValid(parseMac(kMac), "newpw", resets[0]));
     EXPECT_EQ(rxmt(kAddress, {"-shdev"}, "newpw").exitCode, 0);

@@ -43,12 +43,6 @@ const SimConfig kTables = SimConfig(R"({
 
 SimConfig receiver(const std::string& model) { return modelReceiver(model, kMac, kPassword).merge(kTables); }
 
-std::string describe(const ProcessResult& r)
-{
-    return "exit " + std::to_string(r.exitCode) + (r.timedOut ? " (timed out)" : "") + "\nstdout:\n" + r.out +
-           "\nstderr:\n" + r.err;
-}
-
 // The ports of the configuration messages the receiver took after its first
 // `skip` datagrams, in order: writes only (no reads, polls or logins).
 std::vector<std::string> writesSince(const Simulator& sim, size_t skip)

@@ -9,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,33 +26,10 @@ const char kLoginFailed[] = "\nLogin unsuccessful.\n\n";
 const SimConfig kT6 = modelReceiver("T6CA", kT6Mac, kPassword).merge(lockedT6());
 const SimConfig kT4Plus = modelReceiver("D4OZADE", kT4Mac, kPassword).merge(lockedT4Plus());
 
-std::string describe(const ProcessResult& r)
-{
-    return "exit " + std::to_string(r.exitCode) + (r.timedOut ? " (timed out)" : "") + "\nstdout:\n" + r.out +
-           "\nstderr:\n" + r.err;
-}
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Time stamps replaced by "T".
 std::string withoutTimes(const std::string& text)
 {
     return std::regex_replace(text, std::regex("\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}:\\d{2}\\.\\d{3}"), "T");
-}
-
-// The messages the receiver took on the port of `role`, in order.
-std::vector<Bytes> accepted(const Simulator& sim, const std::string& role)
-{
-    std::vector<Bytes> out;
-    for (const RecordedDatagram& d : filterDatagrams(sim.datagrams(), role, "ok"))
-        out.push_back(d.bytes);
-    return out;
 }
 
 std::string head(const Bytes& b, size_t n) { return toHex(Bytes(b.begin(), b.begin() + static_cast<long>(n))); }
@@ -78,7 +53,7 @@ protected:
     // OpenSSL); no table written.
     void expectSignedReads(const char* mac)
     {
-        const std::vector<Bytes> reads = accepted(m_sim, "pid");
+        const std::vector<Bytes> reads = recordedBytes(m_sim, "pid");
         ASSERT_FALSE(reads.empty());
         for (const Bytes& read : reads) {
             EXPECT_EQ(read.size(), 248u);
@@ -134,8 +109,8 @@ TEST_F(TPlusReceiver, T6ScreensCsvLinesAndXmlStatus)
     EXPECT_EQ(std::regex_replace(fileText(csv1), date, ""), basic);
     EXPECT_EQ(std::regex_replace(fileText(csv2), date, ""), basic.substr(0, basic.size() - 1) + "11,13,12,14,400,\n");
     // Nothing was configured.
-    EXPECT_TRUE(accepted(m_sim, "rf").empty());
-    EXPECT_TRUE(accepted(m_sim, "network").empty());
+    EXPECT_TRUE(recordedBytes(m_sim, "rf").empty());
+    EXPECT_TRUE(recordedBytes(m_sim, "network").empty());
 }
 
 TEST_F(TPlusReceiver, T4PlusScreensShowItsOwnValues)
@@ -188,7 +163,7 @@ TEST_P(TPlusLogin, EitherAnswerToTheQuery)
     const ProcessResult r = run({"-shdev"});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_EQ(r.out.substr(0, r.out.find("\n\tMAC")), std::string("\n\tDevice Type:\t") + c.device);
-    EXPECT_FALSE(accepted(m_sim, "pid").empty());
+    EXPECT_FALSE(recordedBytes(m_sim, "pid").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +184,7 @@ TEST_F(TPlusReceiver, WrongPasswordIsRefused)
     EXPECT_EQ(r.exitCode, 1) << describe(r);
     EXPECT_EQ(r.out, kLoginFailed);
     EXPECT_EQ(filterDatagrams(m_sim.datagrams(), "pid", "bad-signature").size(), 4u);
-    EXPECT_TRUE(accepted(m_sim, "pid").empty());
+    EXPECT_TRUE(recordedBytes(m_sim, "pid").empty());
 }
 
 // A status port that stays silent: no receiver is made, nothing is signed
@@ -238,7 +213,7 @@ TEST_F(TPlusReceiver, T6RfLnbAndModeCommands)
               "\nLNB voltage range changed to 21v.\n\nLong line compensation turned off.\n"
               "LNB polarization changed successfully.\n\nLNB tone turned on.\n"
               "\nLNB tone frequency changed to 44KHz\nReceiver mode changed successfully.\n\n");
-    const std::vector<Bytes> rf = accepted(m_sim, "rf");
+    const std::vector<Bytes> rf = recordedBytes(m_sim, "rf");
     std::vector<std::string> heads;
     for (const Bytes& m : rf) {
         EXPECT_EQ(m.size(), 30u);
@@ -264,7 +239,7 @@ TEST_F(TPlusReceiver, T4PlusRfCommands)
     EXPECT_EQ(r.out,
               "\nInvalid symbol rate specified.  Valid range is 0.128 to 45.0 MSPS.\n\nLNB powered off.\n"
               "\nCommand not available for this receiver model.\n\n");
-    const std::vector<Bytes> rf = accepted(m_sim, "rf");
+    const std::vector<Bytes> rf = recordedBytes(m_sim, "rf");
     ASSERT_EQ(rf.size(), 1u);
     EXPECT_EQ(head(rf[0], 8), "07d027100c08141e");
     EXPECT_TRUE(signatureValid(parseMac(kT4Mac), kPassword, rf[0]));
@@ -278,7 +253,7 @@ TEST_F(TPlusReceiver, LanCommandsAndAnAddressChange)
     ProcessResult r = run({"-gway", "127.0.0.1", "-igmp", "off"});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_EQ(r.out, "\nDefault gateway configuration OK \a \n\nIGMP OFF. \a \n\n");
-    std::vector<Bytes> lan = accepted(m_sim, "network");
+    std::vector<Bytes> lan = recordedBytes(m_sim, "network");
     ASSERT_EQ(lan.size(), 2u);
     // Address, mask, gateway, unicast status address and port, status port,
     // IGMP (4 on), 0.
@@ -291,7 +266,7 @@ TEST_F(TPlusReceiver, LanCommandsAndAnAddressChange)
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_EQ(r.out, "\nIP address configuration OK \n");
     EXPECT_EQ(m_sim.stateValue("address"), "127.0.0.6");
-    lan = accepted(m_sim, "network");
+    lan = recordedBytes(m_sim, "network");
     ASSERT_EQ(lan.size(), 3u);
     EXPECT_EQ(head(lan[2], 24), "7f000006ffff00007f0000017f0000c81b58197400000000");
     // The receiver answered its status polls at the new address.
@@ -312,7 +287,7 @@ TEST_F(TPlusReceiver, RebootNeedsTheResetParameter)
     ProcessResult r = run({"-reboot"});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_EQ(r.out, "\nReceiver reboot is complete.\n\n");
-    const std::vector<Bytes> resets = accepted(m_sim, "reset");
+    const std::vector<Bytes> resets = recordedBytes(m_sim, "reset");
     ASSERT_EQ(resets.size(), 1u);
     EXPECT_EQ(resets[0].size(), 26u);
     EXPECT_EQ(head(resets[0], 4), "7a31c05e");

@@ -127,14 +127,6 @@ size_t configRequests(const Simulator& sim)
     return n;
 }
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The kind of what is at `path` itself (a link is not followed).
 std::string kindAt(const std::string& path)
 {

@@ -8,6 +8,7 @@ model (--model, or --family) picks the family module that plays it:
   tplussim.py   the TPlus family (T6 and T4-plus) and its configuration ports
   t6vsim.py     the T6V family (T6V, T6VCA) and its configuration ports
   tj8sim.py     the TJ8 family (T8N) and its configuration ports
+  t4jsim.py     the T4J receiver and the legacy broadcasters
   statussim.py  the families the bench only discovers and polls
   examplesim.py an example family (--family example) for the core's tests
 
@@ -38,6 +39,7 @@ import sys
 import examplesim
 import simcore
 import statussim
+import t4jsim
 import t6vsim
 import t8sim
 import tj8sim
@@ -47,8 +49,8 @@ from simwire import SimError, self_test
 
 # Every family a simulator can play; a model name or device code belongs to
 # the first family that lists it.
-FAMILIES = (t8sim.FAMILIES + tplussim.FAMILIES + tj8sim.FAMILIES + t6vsim.FAMILIES + statussim.FAMILIES +
-            examplesim.FAMILIES)
+FAMILIES = (t8sim.FAMILIES + tplussim.FAMILIES + tj8sim.FAMILIES + t6vsim.FAMILIES + t4jsim.FAMILIES +
+            statussim.FAMILIES + examplesim.FAMILIES)
 
 
 def main(argv):

@@ -320,6 +320,9 @@ class Receiver:
         "netmask": "255.0.0.0",
         "gateway": "0.0.0.0",
         "net_flags": 0,
+        "unicast_status_ip": "0.0.0.0",
+        "unicast_status_port": 0,
+        "status_port": 6516,
         "dsp_version": 1, "dsp_revision": 2, "dsp_minor_revision": 3,
         "protocol_version": 1, "protocol_revision": 0,
         "cam_version": 0, "cam_revision": 0,
@@ -341,6 +344,7 @@ class Receiver:
         "status_broadcast_interval_ms": 1000,
         "status_broadcast_count": 0,
         "discovery_reply_hex": None,
+        "query_answer": "discovery",
         "network_move": True,
         "echo": "full",
         "reset_silence_ms": 0,
@@ -377,6 +381,9 @@ class Receiver:
         ("netmask", str, "subnet mask reported (default 255.0.0.0)"),
         ("gateway", str, "default gateway reported (default 0.0.0.0)"),
         ("net-flags", int, "network flags word: 4 IGMP, 2 DHCP"),
+        ("unicast-status-ip", str, "unicast status address reported (default 0.0.0.0)"),
+        ("unicast-status-port", int, "unicast status port reported (default 0)"),
+        ("status-port", int, "broadcast status port reported (default 6516)"),
         ("query-port", int, "port of the query by address (default 8264)"),
         ("broadcast-port", int, "port of the broadcast discovery (default 2048)"),
         ("poll-port", int, "port of the GGHHII status poll (default 8209)"),
@@ -390,6 +397,7 @@ class Receiver:
         ("status-broadcast-interval-ms", int, "interval of the status packets (default 1000)"),
         ("status-broadcast-count", int, "number of status packets (0: until the end)"),
         ("discovery-reply-hex", str, "DiscoveryReply as hex (replaces the built one)"),
+        ("query-answer", str, "answer to the query by address: discovery (default) or status (the status packet)"),
         ("echo", str, "echo replies: full (whole request) or short (command word)"),
         ("reset-silence-ms", int, "stay silent this long after a reset"),
         ("record", str, "record file (JSON lines)"),
@@ -470,6 +478,11 @@ class Receiver:
         self.netmask = cfg["netmask"]
         self.gateway = cfg["gateway"]
         self.net_flags = int_value(cfg["net_flags"])
+        # The status settings a receiver after T8 reports and a network
+        # message changes.
+        self.unicast_status_ip = str(cfg["unicast_status_ip"])
+        self.unicast_status_port = int_value(cfg["unicast_status_port"])
+        self.status_port = int_value(cfg["status_port"])
         self.transfer_key, self.transfer_addend = transfer_settings()
         self.private = private_netns()
         if not self.private and not cfg["host_netns"]:
@@ -483,6 +496,8 @@ class Receiver:
             cfg["status_mac_offset"] = family.status.mac_offset
         if cfg["generic_poll"] is None:
             cfg["generic_poll"] = family.generic_poll
+        if cfg["query_answer"] not in ("discovery", "status"):
+            raise SimError("--query-answer is discovery or status")
         if cfg["status_broadcast_port"] is not None:
             target = cfg["status_broadcast_target"]
             if not is_loopback(target) and not (target == "255.255.255.255" and self.broadcasts_allowed):
@@ -795,8 +810,6 @@ class Receiver:
     def echo(self, data):
         return data if self.cfg["echo"] == "full" else data[:2]
 
-    # ---- timed actions
-
     def schedule(self, delay_s, action):
         self.seq += 1
         heapq.heappush(self.queue, (time.monotonic() + delay_s, self.seq, action))
@@ -957,7 +970,13 @@ class Receiver:
         return self.accept(service) or self.reply(service, sock, peer, self.discovery_reply())
 
     def answer_query(self, sock, peer, data):
-        return self.answer_discovery("query", sock, peer, data)
+        """The query by address: the DiscoveryReply, or with --query-answer
+        status the status packet (as some receivers answer it)."""
+        if self.cfg["query_answer"] != "status":
+            return self.answer_discovery("query", sock, peer, data)
+        if not discovery_request_ok(data):
+            return "bad-request"
+        return self.accept("query") or self.reply("query", sock, peer, self.status_packet())
 
     def answer_broadcast(self, sock, peer, data):
         return self.answer_discovery("broadcast", self.socks.get("broadcast", sock), peer, data)

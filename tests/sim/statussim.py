@@ -8,8 +8,6 @@ from simcore import Family, Receiver, StatusLayout
 
 # family: ({model name: device code}, status packet length, MAC offset)
 STATUS_ONLY = {
-    "t4j": ({"T4J": 85}, 180, 34),
-    "legacy": ({"T4V21": 50, "T4V3": 51, "G4": 67, "T4V": 52, "G4V": 68}, 64, 48),
     # A device code no family claims.
     "other": ({}, 424, 34),
 }

@@ -49,8 +49,9 @@ The messages (numbers big-endian):
                       enciphered), 16 2 random, 18 20 signature over 0-17 in
                       clear, keyed with the new password
 
-With "query_answer": "status" the query by address (UDP 8264) is answered
-with the status packet instead of the 40-byte DiscoveryReply.
+The network, password and reset messages are the port scheme's
+(portsim.py); --query-answer status (the core's) answers the query by address
+with the status packet.
 """
 
 import simcore
@@ -148,7 +149,6 @@ class TPlusReceiver(PortReceiver):
 
     DEFAULTS = {
         "rf": {},
-        "query_answer": "discovery",
         "pid": {},
         "pat": [],
         "ca": {},
@@ -158,9 +158,6 @@ class TPlusReceiver(PortReceiver):
         "cipher_saber": {},
         "cs_server": {},
     }
-    OPTIONS = [
-        ("query-answer", str, "TPlus: answer the query by address with: discovery (40 bytes) or status"),
-    ]
     STATUS_FIELDS = tuple(COUNTERS)
     SHIFT = 0
     RF_BYTE5 = 0
@@ -302,11 +299,6 @@ class TPlusReceiver(PortReceiver):
 
     def put_counter(self, r, offset, value):
         put_u64_words(r, offset, value)
-
-    def discovery_reply(self):
-        if self.cfg["query_answer"] == "status":
-            return self.status_packet()
-        return simcore.Receiver.discovery_reply(self)
 
     # ---- services (the signed ones get a request whose signature checked)
 

@@ -252,3 +252,29 @@ TEST(ReceiverStore, BaseOperationsAnswerAsAModelWithoutThem)
     model.setRemote();
     EXPECT_TRUE(model.isRemote());
 }
+
+namespace {
+
+// A model whose attribute words come from one table.
+class TableModel : public TestReceiver {
+public:
+    void declareTable(const ParameterWord* words, size_t count) { declareAttributeWords(words, count); }
+};
+
+}  // namespace
+
+TEST(ReceiverStore, AModelTableOfWordsReplacesEveryWord)
+{
+    TableModel model;
+    model.declare({{COMMAND_PORT, kIp}, {RECEIVER_IP, kMac}});
+    const ParameterWord words[] = {{RECEIVER_IP, kIp}, {LNB_POWER, kLnbPower}, {SIZE_PID_LIST, kSize}};
+    model.declareTable(words, 3);
+    EXPECT_FALSE(model.hasParameter(COMMAND_PORT)) << "a word not in the table is 0";
+    EXPECT_TRUE(model.parameterWriteable(RECEIVER_IP));
+    EXPECT_TRUE(model.parameterIsEnumerated(LNB_POWER));
+    // The value objects exist: writes land in pending values, reads see them.
+    EXPECT_TRUE(model.setParameter(RECEIVER_IP, "10.0.0.1"));
+    EXPECT_EQ(model.getParameter(RECEIVER_IP, PENDING_PARAMETERS)->asString(), "10.0.0.1");
+    EXPECT_FALSE(model.setParameter(SIZE_PID_LIST, "16"));
+    EXPECT_TRUE(model.setCurrentParameter(SIZE_PID_LIST, "16"));
+}

@@ -12,6 +12,7 @@
 
 #include "core/Receiver.h"
 #include "core/ReceiverFactory.h"
+#include "t4j/T4J.h"
 #include "t8/T8.h"
 #include "t8/T8CA.h"
 #include "t8/T8D.h"
@@ -207,6 +208,7 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         {"T8V", typeid(T8V)},     {"T8VCA", typeid(T8VCA)},     {"T8VS2", typeid(T8VS2)}, {"T8VS2CA", typeid(T8VS2CA)},
         {"T8D", typeid(T8D)},     {"T8E", typeid(T8E)},         {"T8R", typeid(T8R)},     {"T8M", typeid(T8M)},
         {"T8MCA", typeid(T8MCA)}, {"T8N", typeid(T8N)},       {"T6V", typeid(T6V)},     {"T6VCA", typeid(T6VCA)},
+        {"T4J", typeid(T4J)},
         {"T4CA", typeid(T4CA)},   {"T4FK", typeid(T4FK)},       {"T4PLUS", typeid(T4PLUS)}, {"D4IROVI", typeid(D4IROVI)},
         {"Z4IZIZO", typeid(Z4IZIZO)}, {"D4OZEZEVI", typeid(D4OZEZEVI)}, {"T4IPREMAP", typeid(T4IPREMAP)},
         {"T6", typeid(T6)},       {"R6UVE", typeid(R6UVE)},     {"T6CA", typeid(T6CA)},   {"R6IDERO", typeid(R6IDERO)},
@@ -228,7 +230,9 @@ TEST(ReceiverFactory, EveryDeviceCodeOfTheTableAndNothingElse)
         std::unique_ptr<Receiver> r = create(reply.bytes(), "10.1.2.3");
         auto it = built.find(row.className);
         if (it == built.end()) {
-            EXPECT_EQ(r, nullptr) << "a family not built yet makes no receiver";
+            // A family not built yet makes no receiver, nor does a legacy
+            // code in a 40-byte reply (its layout needs 54 bytes).
+            EXPECT_EQ(r, nullptr);
             continue;
         }
         ASSERT_NE(r, nullptr);

@@ -23,6 +23,7 @@
 #include "core/FamilyMessages.h"
 #include "core/Receiver.h"
 #include "core/SignedMessage.h"
+#include "core/TableMessages.h"
 
 namespace {
 
@@ -490,4 +491,86 @@ TEST(ReceiverLink, TheNetworkStepSendsOnlyValidSettingsAndCommitsOnceTheReceiver
     EXPECT_TRUE(r.isOwnAddress("127.0.0.3"));
     EXPECT_TRUE(r.isOwnAddress("127.0.0.4"));
     EXPECT_FALSE(r.isOwnAddress("127.0.0.5"));
+}
+
+namespace {
+
+const ReceiverParameter kPidTable[] = {PID};
+const ConfigGroup kPidTableGroup = makeGroup(kPidTable, kPidTable);
+
+// A receiver with a two-entry PID table sent and read back as table
+// messages: write 28 bytes (two words), read request 24 bytes, reply 6 bytes
+// (command word, two words).
+class TableGroupReceiver : public LinkReceiver {
+public:
+    explicit TableGroupReceiver(uint16_t port) : LinkReceiver("127.0.0.3", {port})
+    {
+        declare({{PID, kReadWrite | PARAM_INDEXED}});
+        addTable(PID, 2);
+        setCurrentParameter(RECEIVER_IP, "127.0.0.3");
+    }
+    bool send()
+    {
+        return sendBuiltGroup(
+            kPidTableGroup, &block, 0,
+            [](ValueReader& v, SignedMessage& m) {
+                m = tableMessage(TABLE_WRITE, 28);
+                for (int i = 0; i < 2; ++i) {
+                    uint16_t pid = 0;
+                    if (!pidField(v.entry(PID, i), pid))
+                        return false;
+                    m.payload()[2 * i] = static_cast<uint8_t>(pid >> 8);
+                    m.payload()[2 * i + 1] = static_cast<uint8_t>(pid);
+                }
+                return true;
+            },
+            [this] { return read(); });
+    }
+    bool read()
+    {
+        return readTableGroup(kPidTableGroup, &block, 0, 24, 6, [](const uint8_t* reply, int, ValueTexts& out) {
+            for (int i = 0; i < 2; ++i)
+                addEntry(out, PID, i, std::to_string(reply[2 + 2 * i] << 8 | reply[3 + 2 * i]));
+            return true;
+        });
+    }
+    std::string entry(int i, ParameterSet set) { return getIndexedParameter(PID, i, set)->getM_value(); }
+
+    pstruct block = {};
+};
+
+}  // namespace
+
+// A table group is sent only when modified, built from the entries read back
+// when one was neither read nor written, never when the builder refuses a
+// value, and committed once answered.
+TEST(ReceiverLink, TableGroupsAreReadFirstWhenNeededAndCommittedOnceAnswered)
+{
+    using A = std::vector<Peer::Answer>;
+    Peer peer("127.0.0.3", [](int, const Bytes& r) {
+        return r.size() == 24 ? A{{0, Bytes{0x00, 0x01, 0x00, 0x64, 0x00, 0xC8}}} : A{{0, r}};
+    });
+    TableGroupReceiver r(peer.port());
+    KAVIX_ERRORS error;
+    ASSERT_TRUE(r.connect(2, error, false));
+
+    EXPECT_TRUE(r.send());
+    EXPECT_TRUE(peer.requests().empty());
+
+    ASSERT_TRUE(r.setIndexedParameter(PID, 0, "7"));
+    EXPECT_TRUE(r.send());
+    const std::vector<Bytes> sent = peer.requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(hexOf(sent[0].data(), 2), "0001");
+    ASSERT_EQ(sent[1].size(), 28u);
+    EXPECT_EQ(hexOf(sent[1].data(), 6), "0002000700c8");
+    EXPECT_EQ(r.entry(0, CURRENT_PARAMETERS), "7");
+    EXPECT_EQ(r.entry(1, CURRENT_PARAMETERS), "200");
+    EXPECT_FALSE(r.modified(PID));
+
+    ASSERT_TRUE(r.setIndexedParameter(PID, 1, "abc"));
+    EXPECT_FALSE(r.send());
+    EXPECT_EQ(peer.requests().size(), 2u);
+    EXPECT_TRUE(r.modified(PID));
+    r.disconnect();
 }

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "LoopbackPeer.h"
 #include "SignatureReference.h"
 #include "TPlusPeerReceiver.h"
+#include "XmlTestModels.h"
 #include "core/FamilyMessages.h"
 #include "core/Password.h"
 #include "core/Settings.h"
@@ -55,26 +55,6 @@ std::vector<Bytes> ofLength(LoopbackPeer& peer, size_t length)
             out.push_back(m);
     return out;
 }
-
-// A folder of its own for the files a test writes; removed with them.
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/rxmt-tplus-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            m_path = pattern;
-    }
-    ~TempDir()
-    {
-        if (!m_path.empty())
-            (void)std::system(("rm -rf '" + m_path + "'").c_str());
-    }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 void writeFile(const std::string& path, const Bytes& bytes)
 {
@@ -435,7 +415,7 @@ TEST(TPlusConfig, PasswordMessage)
 // and the modified flags stay; an empty path sends the settings alone.
 TEST(TPlusConfig, CipherSaberKeyFile)
 {
-    TempDir dir;
+    TempFolder dir;
     Bytes good(84);
     for (size_t i = 0; i < 64; ++i)
         good[i] = static_cast<uint8_t>(0xA0 + i);
@@ -578,7 +558,7 @@ TEST(TPlusConfig, EveryReadRunsAfterAFailedOne)
 // their pending entries unset; a later change of one key alone sends nothing.
 TEST(TPlusConfig, LoadLeavesTheFixedKeysAlone)
 {
-    TempDir dir;
+    TempFolder dir;
     LoopbackPeer peer(echoAndStatus(statusPacket(true, 117)));
     PeerReceiver<D6ODURO> r(peer, true, 117);
     ASSERT_TRUE(connect(r));

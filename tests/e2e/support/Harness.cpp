@@ -466,8 +466,45 @@ std::vector<RecordedDatagram> filterDatagrams(const std::vector<RecordedDatagram
     return out;
 }
 
+std::vector<Bytes> recordedBytes(const Simulator& sim, const std::string& role, const std::string& verdict)
+{
+    std::vector<Bytes> out;
+    for (const RecordedDatagram& d : filterDatagrams(sim.datagrams(), role, verdict))
+        out.push_back(d.bytes);
+    return out;
+}
+
+std::string fileText(const std::string& path)
+{
+    std::string text;
+    return readFile(path, text) ? text : std::string();
+}
+
+TempDir::TempDir()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/rxmt-e2e-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) != nullptr)
+        m_path = buffer.data();
+}
+
+TempDir::~TempDir()
+{
+    if (!m_path.empty())
+        (void)std::system(("rm -rf '" + m_path + "'").c_str());
+}
+
 // ---------------------------------------------------------------------------
 // Running a program
+
+std::string describe(const ProcessResult& r)
+{
+    std::ostringstream s;
+    s << "exit " << r.exitCode << (r.timedOut ? " (timed out)" : "") << "\nstdout:\n" << r.out << "\nstderr:\n" << r.err;
+    return s.str();
+}
 
 ProcessResult runProgram(const std::vector<std::string>& argv, const RunOptions& options)
 {

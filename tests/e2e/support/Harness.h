@@ -107,6 +107,26 @@ private:
 // Datagrams of a record with the given role (empty: all) and verdict (empty: all).
 std::vector<RecordedDatagram> filterDatagrams(const std::vector<RecordedDatagram>& all,
                                               const std::string& role, const std::string& verdict = "");
+// The bytes of the datagrams a simulator recorded with that role and verdict,
+// in order.
+std::vector<Bytes> recordedBytes(const Simulator& sim, const std::string& role, const std::string& verdict = "ok");
+
+// The whole text of a file ("" when it cannot be read).
+std::string fileText(const std::string& path);
+
+// A folder of its own for the files a test writes; removed with its files.
+// path() is empty when it could not be made.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 struct ProcessResult {
     bool started = false;
@@ -123,6 +143,9 @@ struct RunOptions {
     std::vector<std::string> env;         // extra or replaced "NAME=VALUE" entries
     std::vector<std::string> unsetEnv;    // names removed from the environment
 };
+
+// Exit status, time-out and both outputs of a run, for a failure message.
+std::string describe(const ProcessResult& r);
 
 // Runs argv[0] (searched in PATH) with a time bound, capturing both outputs.
 ProcessResult runProgram(const std::vector<std::string>& argv, const RunOptions& options = RunOptions());

@@ -338,4 +338,18 @@ SimConfig lockedT4Plus()
              "uncorrectable_ts": 9}})");
 }
 
+SimConfig t4jReceiver(const std::string& mac, const std::string& password)
+{
+    return SimConfig(R"({
+  "model": "T4J", "gateway": "127.0.0.254", "unicast_status_ip": "127.0.0.9", "unicast_status_port": 8309, "net_flags": 4,
+  "dsp_version": 5, "dsp_revision": 2,
+  "rf": {"symbol_rate": 27500, "lband_mhz": 1250.5, "lnb_power": 1, "polarity": 1, "lo": -10600},
+  "pids": [300, 8191, 512],
+  "status": {"rf_firmware": 300, "code_rate": 2, "agc": 100, "lock": 3, "ber_mantissa": 1, "ber_exponent": 4,
+             "uncorrectables": 2, "eth_sent": 700, "total_dvb": 4294967301, "total_uncorrectable": 3,
+             "total_eth_out": 65536}})")
+        .setText("mac", mac)
+        .setText("password", password);
+}
+
 }  // namespace e2e

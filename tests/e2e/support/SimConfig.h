@@ -91,6 +91,13 @@ SimConfig lockedT6();
 // counters; DSP byte 0x57, mask 255.255.0.0, IGMP off.
 SimConfig lockedT4Plus();
 
+// A T4J receiver locked to its carrier: its MAC address and password; RF
+// 27.5 Msps at 1250.5 MHz, LNB on, horizontal, LO 10600 MHz above the
+// carrier; MPE PIDs 300 and 512; gateway 127.0.0.254, unicast status to
+// 127.0.0.9:8309, IGMP on; AGC 100 with data lock (79 percent), code rate 2
+// with a bit error rate of 1e-4 (C/N 6.5 dB), counters.
+SimConfig t4jReceiver(const std::string& mac, const std::string& password);
+
 }  // namespace e2e
 
 #endif

@@ -480,11 +480,41 @@ def t6v_seeds():
     write(t, "no_section", be16(14) + t6v_sdt_reply(0, b""))
 
 
+# ---- T4J status packets, legacy broadcasts and the T4J PID reply ----
+
+def t4j_status(agc, lock, gain, code_rate=2, mantissa=1, exponent=4, lo=-10600):
+    r = bytearray(180)
+    r[32] = 85
+    r[33] = 0x52
+    r[34:40] = MAC
+    r[44:56] = bytes([255, 0, 0, 0, 127, 0, 0, 254, 127, 0, 0, 9])
+    r[56:58] = be16(8309)
+    r[60:68] = be16(300) + be16(27500) + be16(12505) + bytes([0x03, code_rate])
+    r[68:76] = bytes([agc, lock]) + struct.pack(">I", mantissa)[1:] + bytes([exponent, 2, gain])
+    r[86:102] = be16(700) + be16(1) + be16(650) + be16(0) + be16(0) + be16(900) + be16(2) + be16(3)
+    r[103] = 0x04
+    r[144:176] = struct.pack(">QQQQ", 4294967301, 5, 65536, 3)
+    r[176:180] = be16(6516) + be16(lo)
+    return bytes(r)
+
+
+def t4j_seeds():
+    t = "t4jstatus_fuzz"
+    write(t, "t4j_locked", t4j_status(100, 3, 0))
+    write(t, "t4j_weak_gain_1", t4j_status(249, 3, 1, code_rate=0, mantissa=0, exponent=0, lo=5150))
+    write(t, "t4j_no_lock_gain_8", t4j_status(250, 0, 8, mantissa=0xFFFFFF, exponent=255))
+    for name, marker in (("g4", 67), ("t4v", 52), ("t4v3", 51)):
+        write(t, "legacy_" + name, sized(be16(10000)[::-1] + bytes(30) + bytes([marker]) + bytes(15) + MAC, 64))
+    p = "t4jpidmessage_fuzz"
+    write(p, "pid_reply", sized(b"\x00\x01" + be16(0x212C) + be16(0x1FFF) + be16(0x3FFF) + be16(0xFFFF), 56))
+
+
 def main():
     t6v_seeds()
     tj_seeds()
     status_seeds()
     tplus_readback_seeds()
+    t4j_seeds()
     table_seeds()
     tplus_seeds()
     factory_seeds()
