@@ -28,25 +28,10 @@ const char kMac[] = "02-48-17-c6-00-09";
 const char kPassword[] = "video12";
 const char kLoginFailed[] = "\nLogin unsuccessful.\n\n";
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream out(path);
     out << text;
-}
-
-std::string describe(const ProcessResult& r)
-{
-    std::ostringstream s;
-    s << "exit " << r.exitCode << (r.timedOut ? " (timed out)" : "") << "\nstdout:\n" << r.out << "\nstderr:\n" << r.err;
-    return s.str();
 }
 
 ProcessResult runLoggedIn(const std::string& address, const std::vector<std::string>& switches,
