@@ -23,21 +23,10 @@ PORTS.
 import simcore
 
 from simcore import Port, Service
-from simwire import command_codes, int_value, ip_text, u16
+from simwire import command_codes, ip_text, u16
 
 
 class PortReceiver(simcore.Receiver):
-    DEFAULTS = {
-        "unicast_status_ip": "0.0.0.0",
-        "unicast_status_port": 0,
-        "status_port": 6516,
-    }
-    OPTIONS = [
-        ("unicast-status-ip", str, "families after T8: unicast status address reported (default 0.0.0.0)"),
-        ("unicast-status-port", int, "families after T8: unicast status port reported"),
-        ("status-port", int, "families after T8: broadcast status port reported (default 6516)"),
-    ]
-
     NETWORK = Port("network", 6517, service=Service("network", "on_network", (46,)))
     PASSWORD = Port("password", 8208, service=Service("password", "on_password", (38,), signed=False))
     RESET = Port("reset", 39321, service=Service("reset", "on_reset", (26,)))
@@ -45,9 +34,6 @@ class PortReceiver(simcore.Receiver):
 
     def __init__(self, cfg, family, code, families):
         super().__init__(cfg, family, code, families)
-        self.unicast_status_ip = cfg["unicast_status_ip"]
-        self.unicast_status_port = int_value(cfg["unicast_status_port"])
-        self.status_port = int_value(cfg["status_port"])
         self.reset_code, self.factory_reset_code = command_codes()
 
     def status_destinations(self):
