@@ -263,18 +263,41 @@ protected:
     // When `group` is due: its message from `build` (after `read` when a
     // value was neither read nor written; nothing is sent when that read
     // fails or `build` refuses a value), signed with `block`, sent on
-    // configuration socket `portIndex` and, once answered, committed. True
-    // when the group was not due or was answered.
+    // configuration socket `portIndex` and, once answered, committed; the
+    // message is wiped once sent (it may carry keys). True when the group
+    // was not due or was answered.
     bool sendBuiltGroup(const ConfigGroup& group, pstruct* block, int portIndex, const MessageBuilder& build,
                         const std::function<bool()>& read);
-    // A table read request of `length` bytes (command word 00 01, core/
-    // TableMessages.h) signed with `block` on configuration socket
-    // `portIndex`; true for an answer of at least `replyLength` bytes, of
-    // which `replyLength` land in `reply`.
-    bool readTableReply(pstruct* block, int portIndex, int length, unsigned char* reply, int replyLength);
+    // A table read request of `length` bytes (command word 00 `command`,
+    // 00 01 unless a message reads with another, core/TableMessages.h)
+    // signed with `block` on configuration socket `portIndex`; true for an
+    // answer of at least `replyLength` bytes, of which `replyLength` land in
+    // `reply`.
+    bool readTableReply(pstruct* block, int portIndex, int length, unsigned char* reply, int replyLength,
+                        uint8_t command = 0x01 /* TABLE_READ */);
     // readTableReply, the reply decoded and stored as a read-back of `group`.
     bool readTableGroup(const ConfigGroup& group, pstruct* block, int portIndex, int length, int replyLength,
-                        const ReplyDecoder& decode);
+                        const ReplyDecoder& decode, uint8_t command = 0x01 /* TABLE_READ */);
+    // The steps of the table groups the TPlus and TJ families share
+    // (core/TableMessages.h), on their configuration sockets (core/
+    // ConfigPortTable.h), signed with `block`. The sends are sendBuiltGroup
+    // (a value neither read nor written is first read back with the group's
+    // read); the fixed keys go from the pending entries alone, once all are
+    // set, and nothing is read for them. The IP remap rules of `group` take
+    // the enable word as ipRemapTableFrom does with `multicastSourceRemap`.
+    bool sendCaProgramGroup(pstruct* block);
+    bool sendMiniPatGroup(pstruct* block);
+    bool sendCamWatchdogGroup(pstruct* block);
+    bool sendFixedKeyGroup(pstruct* block);
+    bool sendIpRemapGroup(const ConfigGroup& group, pstruct* block, bool multicastSourceRemap,
+                          const std::function<bool()>& read);
+    // The read-backs of the first three (readTableGroup).
+    bool readCaProgramGroup(pstruct* block);
+    bool readMiniPatGroup(pstruct* block);
+    bool readCamWatchdogGroup(pstruct* block);
+    // The fixed-key read stores current entries only: the bytes may be
+    // enciphered and must never be sent back as keys.
+    bool readFixedKeyEntries(pstruct* block);
     // The network step of the families after T8: when `group` is due, the
     // LAN settings in the family's `layout` (refused without sending when an
     // address is not one), signed with `block`, on socket `portIndex`; then

@@ -2,18 +2,8 @@
 
 #include <cstdio>
 
+#include "core/MessageFields.h"
 #include "core/itoa.h"
-
-namespace {
-
-std::string format(const char* pattern, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-}  // namespace
 
 int codeRateCode(unsigned receiverCode)
 {
@@ -42,12 +32,12 @@ std::string signalPercentText(bool locked, int dbm)
         percent = (dbm + 75) * 2;
     else
         percent = 101;
-    return format("%f", percent);
+    return formattedNumber("%f", percent);
 }
 
 std::string carrierToNoiseText(int count, int unitsPerDb)
 {
-    return format("%f", unitsPerDb != 0 ? count / static_cast<double>(unitsPerDb) : 0.0);
+    return formattedNumber("%f", unitsPerDb != 0 ? count / static_cast<double>(unitsPerDb) : 0.0);
 }
 
 std::string errorRateText(uint32_t count, double divisor, int digits)

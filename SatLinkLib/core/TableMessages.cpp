@@ -16,6 +16,11 @@ namespace {
 const int kFrameOverhead = static_cast<int>(COMMAND_WORD_LENGTH + RANDOM_LENGTH + SIGNATURE_LENGTH);
 const uint16_t kFreePid = 8191;
 
+const ReceiverParameter kCaProgramMembers[] = {CA_PROGRAM_NUMBER};
+const ReceiverParameter kMiniPatMembers[] = {PROGRAM_NUMBER, PMT_PID};
+const ReceiverParameter kCamWatchdogMembers[] = {CAM_WATCHDOG_INTERVAL};
+const ReceiverParameter kFixedKeyMembers[] = {FIXED_KEY_PID, FIXED_KEY, FIXED_KEY_SIGN};
+
 // Up to eight pairs of hexadecimal digits; a byte that cannot be read is 0.
 void keyBytes(const std::string& text, uint8_t out[8])
 {
@@ -34,6 +39,11 @@ void keyBytes(const std::string& text, uint8_t out[8])
 }
 
 }  // namespace
+
+const ConfigGroup kCaProgramGroup = makeGroup(kCaProgramMembers, kCaProgramMembers);
+const ConfigGroup kMiniPatGroup = makeGroup(kMiniPatMembers, kMiniPatMembers);
+const ConfigGroup kCamWatchdogIntervalGroup = makeGroup(kCamWatchdogMembers);
+const ConfigGroup kFixedKeyTableGroup = makeGroup(kFixedKeyMembers, kFixedKeyMembers);
 
 SignedMessage tableMessage(uint8_t command, int length)
 {
@@ -100,6 +110,15 @@ ValueTexts caProgramValueTexts(const CaProgramTable& t)
     return out;
 }
 
+bool caProgramReplyTexts(const uint8_t* reply, int length, ValueTexts& texts)
+{
+    CaProgramTable table;
+    if (!decodeCaProgramReply(reply, length, table))
+        return false;
+    texts = caProgramValueTexts(table);
+    return true;
+}
+
 // ---- Mini-PAT ----
 
 bool miniPatFrom(ValueReader& values, MiniPat& out)
@@ -147,6 +166,15 @@ ValueTexts miniPatValueTexts(const MiniPat& pat)
     return out;
 }
 
+bool miniPatReplyTexts(const uint8_t* reply, int length, ValueTexts& texts)
+{
+    MiniPat pat;
+    if (!decodeMiniPatReply(reply, length, pat))
+        return false;
+    texts = miniPatValueTexts(pat);
+    return true;
+}
+
 // ---- CAM watchdog interval ----
 
 SignedMessage camWatchdogMessage(uint16_t interval)
@@ -161,6 +189,16 @@ bool decodeCamWatchdogReply(const uint8_t* reply, int length, uint16_t& interval
     if (reply == nullptr || length != CAM_WATCHDOG_MESSAGE_LENGTH)
         return false;
     interval = getU16be(reply + 2);
+    return true;
+}
+
+bool camWatchdogReplyTexts(const uint8_t* reply, int length, ValueTexts& texts)
+{
+    uint16_t interval = 0;
+    if (!decodeCamWatchdogReply(reply, length, interval))
+        return false;
+    texts.clear();
+    addSingle(texts, CAM_WATCHDOG_INTERVAL, unsignedText(interval));
     return true;
 }
 

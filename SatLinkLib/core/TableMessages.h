@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "core/ConfigGroup.h"
 #include "core/SignedMessage.h"
 #include "core/TableStore.h"
 #include "core/ValueReader.h"
@@ -22,6 +23,16 @@
 
 const uint8_t TABLE_READ = 0x01;
 const uint8_t TABLE_WRITE = 0x02;
+
+// The configuration groups of the CA programs (CA_PROGRAM_NUMBER), the
+// mini-PAT (PROGRAM_NUMBER, PMT_PID), the CAM watchdog interval
+// (CAM_WATCHDOG_INTERVAL) and the fixed keys (FIXED_KEY_PID, FIXED_KEY,
+// FIXED_KEY_SIGN): their members, the tables among them (core/ConfigGroup.h).
+// The IP remap group is each family's (its members differ).
+extern const ConfigGroup kCaProgramGroup;
+extern const ConfigGroup kMiniPatGroup;
+extern const ConfigGroup kCamWatchdogIntervalGroup;
+extern const ConfigGroup kFixedKeyTableGroup;
 
 // A zero-filled table message of `length` bytes in all with the command word
 // 00 `command` (00 00 for the one read that uses it).
@@ -56,6 +67,9 @@ SignedMessage caProgramMessage(const CaProgramTable& table);
 bool decodeCaProgramReply(const uint8_t* reply, int length, CaProgramTable& out);
 // CA_PROGRAM_NUMBER and CA_PROGRAM_STATUS entries, as decimal texts.
 ValueTexts caProgramValueTexts(const CaProgramTable& table);
+// A read reply straight to caProgramValueTexts (the decoder a read-back step
+// takes, core/Receiver.h readTableGroup); false when it is not one.
+bool caProgramReplyTexts(const uint8_t* reply, int length, ValueTexts& texts);
 
 // ---- Mini-PAT ----
 //
@@ -78,6 +92,8 @@ SignedMessage miniPatMessage(const MiniPat& pat);
 bool decodeMiniPatReply(const uint8_t* reply, int length, MiniPat& out);
 // PROGRAM_NUMBER and PMT_PID entries, as unsigned decimal texts.
 ValueTexts miniPatValueTexts(const MiniPat& pat);
+// A read reply straight to miniPatValueTexts; false when it is not one.
+bool miniPatReplyTexts(const uint8_t* reply, int length, ValueTexts& texts);
 
 // ---- CAM watchdog interval ----
 //
@@ -90,6 +106,9 @@ ValueTexts miniPatValueTexts(const MiniPat& pat);
 const int CAM_WATCHDOG_MESSAGE_LENGTH = 26;
 SignedMessage camWatchdogMessage(uint16_t interval);
 bool decodeCamWatchdogReply(const uint8_t* reply, int length, uint16_t& interval);
+// A read reply straight to its CAM_WATCHDOG_INTERVAL text; false when it is
+// not one.
+bool camWatchdogReplyTexts(const uint8_t* reply, int length, ValueTexts& texts);
 
 // ---- Fixed key table ----
 //

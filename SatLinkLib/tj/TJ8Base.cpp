@@ -6,6 +6,7 @@
 #include "core/RfSettings.h"
 #include "core/Settings.h"
 #include "core/SignedMessage.h"
+#include "core/TableMessages.h"
 #include "core/ValueReader.h"
 #include "tj/TJ8RfMessage.h"
 #include "tj/TJ8StatusDecoder.h"
@@ -25,11 +26,11 @@ void TJ8Base::clear(bool withNetwork)
     // No configuration file carries the fixed keys: clearing before a load
     // must not mark them for sending.
     std::vector<bool> fixedKeysModified;
-    for (int k = 0; k < kFixedKeyGroup.memberCount; ++k)
-        fixedKeysModified.push_back(m_modified[kFixedKeyGroup.members[k]]);
+    for (int k = 0; k < kFixedKeyTableGroup.memberCount; ++k)
+        fixedKeysModified.push_back(m_modified[kFixedKeyTableGroup.members[k]]);
     clearPendingValues(withNetwork, kFamilyNetworkGroup);
-    for (int k = 0; k < kFixedKeyGroup.memberCount; ++k)
-        m_modified[kFixedKeyGroup.members[k]] = fixedKeysModified[static_cast<size_t>(k)];
+    for (int k = 0; k < kFixedKeyTableGroup.memberCount; ++k)
+        m_modified[kFixedKeyTableGroup.members[k]] = fixedKeysModified[static_cast<size_t>(k)];
 }
 
 bool TJ8Base::reset()

@@ -45,10 +45,6 @@ const ReceiverParameter kPidParams[] = {PID,
                                         FORWARD_NULLS_FLAG};
 const ReceiverParameter kPidTables[] = {PID, RAW_FORWARD_FLAG, DESTINATION_MASK, PID_DESTINATION_IP,
                                         PID_DESTINATION_PORT};
-const ReceiverParameter kCaParams[] = {CA_PROGRAM_NUMBER};
-const ReceiverParameter kPatParams[] = {PROGRAM_NUMBER, PMT_PID};
-const ReceiverParameter kCamWatchdogParams[] = {CAM_WATCHDOG_INTERVAL};
-const ReceiverParameter kFixedKeyParams[] = {FIXED_KEY_PID, FIXED_KEY, FIXED_KEY_SIGN};
 const ReceiverParameter kIpRemapParams[] = {IP_REMAP_ENABLE, MCAST_SOURCE_REMAP, ORIGINAL_IP,    NEW_IP,
                                             IP_REMAP_MASK,   IP_REMAP_TTL,       IP_REMAP_ACTION};
 const ReceiverParameter kIpRemapTables[] = {ORIGINAL_IP, NEW_IP, IP_REMAP_MASK, IP_REMAP_TTL, IP_REMAP_ACTION};
@@ -78,10 +74,6 @@ const int kMulticastRemapRevision = 10;
 }  // namespace
 
 const ConfigGroup TJBase::kPidGroup = makeGroup(kPidParams, kPidTables);
-const ConfigGroup TJBase::kCaGroup = makeGroup(kCaParams, kCaParams);
-const ConfigGroup TJBase::kPatGroup = makeGroup(kPatParams, kPatParams);
-const ConfigGroup TJBase::kCamWatchdogGroup = makeGroup(kCamWatchdogParams);
-const ConfigGroup TJBase::kFixedKeyGroup = makeGroup(kFixedKeyParams, kFixedKeyParams);
 const ConfigGroup TJBase::kIpRemapGroup = makeGroup(kIpRemapParams, kIpRemapTables);
 
 TJBase::TJBase() = default;
@@ -211,11 +203,6 @@ bool TJBase::readCurrentSettings()
     return ok;
 }
 
-bool TJBase::readTable(int portIndex, int length, unsigned char* reply, int replyLength)
-{
-    return readTableReply(sharedFamilyKeyBlock(), portIndex, length, reply, replyLength);
-}
-
 bool TJBase::sendTableGroup(const ConfigGroup& group, int portIndex, const MessageBuilder& build,
                             const std::function<bool()>& read)
 {
@@ -256,129 +243,53 @@ bool TJBase::readPIDTable()
                           });
 }
 
-// ---- CA programs ----
+// ---- CA programs, mini-PAT, CAM watchdog, fixed keys (the core's steps) ----
 
 bool TJBase::applyCAConfig()
 {
-    return sendTableGroup(
-        kCaGroup, CP_CA,
-        [](ValueReader& v, SignedMessage& m) {
-            m = caProgramMessage(caProgramTableFrom(v));
-            return true;
-        },
-        [this] { return readCATable(); });
+    return sendCaProgramGroup(sharedFamilyKeyBlock());
 }
 
 bool TJBase::readCATable()
 {
-    return readTableGroup(kCaGroup, CP_CA, CA_MESSAGE_LENGTH, CA_REPLY_LENGTH,
-                          [](const uint8_t* reply, int length, ValueTexts& texts) {
-                              CaProgramTable table;
-                              if (!decodeCaProgramReply(reply, length, table))
-                                  return false;
-                              texts = caProgramValueTexts(table);
-                              return true;
-                          });
+    return readCaProgramGroup(sharedFamilyKeyBlock());
 }
-
-// ---- Mini-PAT ----
 
 bool TJBase::applyPATConfig()
 {
-    return sendTableGroup(
-        kPatGroup, CP_PAT,
-        [](ValueReader& v, SignedMessage& m) {
-            MiniPat pat;
-            if (!miniPatFrom(v, pat))
-                return false;
-            m = miniPatMessage(pat);
-            return true;
-        },
-        [this] { return readPATTable(); });
+    return sendMiniPatGroup(sharedFamilyKeyBlock());
 }
 
 bool TJBase::readPATTable()
 {
-    return readTableGroup(kPatGroup, CP_PAT, PAT_MESSAGE_LENGTH, PAT_MESSAGE_LENGTH,
-                          [](const uint8_t* reply, int length, ValueTexts& texts) {
-                              MiniPat pat;
-                              if (!decodeMiniPatReply(reply, length, pat))
-                                  return false;
-                              texts = miniPatValueTexts(pat);
-                              return true;
-                          });
+    return readMiniPatGroup(sharedFamilyKeyBlock());
 }
-
-// ---- CAM watchdog ----
 
 bool TJBase::applyCAMWatchdogInterval()
 {
-    return sendTableGroup(
-        kCamWatchdogGroup, CP_CAM_WATCHDOG,
-        [](ValueReader& v, SignedMessage& m) {
-            m = camWatchdogMessage(fieldWord(v.single(CAM_WATCHDOG_INTERVAL)));
-            return true;
-        },
-        [this] { return readCAMWatchdogInterval(); });
+    return sendCamWatchdogGroup(sharedFamilyKeyBlock());
 }
 
 bool TJBase::readCAMWatchdogInterval()
 {
-    return readTableGroup(kCamWatchdogGroup, CP_CAM_WATCHDOG, CAM_WATCHDOG_MESSAGE_LENGTH,
-                          CAM_WATCHDOG_MESSAGE_LENGTH, [](const uint8_t* reply, int length, ValueTexts& texts) {
-                              uint16_t interval = 0;
-                              if (!decodeCamWatchdogReply(reply, length, interval))
-                                  return false;
-                              addSingle(texts, CAM_WATCHDOG_INTERVAL, unsignedText(interval));
-                              return true;
-                          });
+    return readCamWatchdogGroup(sharedFamilyKeyBlock());
 }
-
-// ---- Fixed keys ----
 
 bool TJBase::applyFixedKeys()
 {
-    // From the pending entries alone: nothing is read to complete them.
-    return sendTableGroup(
-        kFixedKeyGroup, CP_FIXED_KEYS,
-        [this](ValueReader&, SignedMessage& m) {
-            FixedKeyTable table;
-            if (!fixedKeyTableFrom(m_tables, table))
-                return false;
-            m = fixedKeyMessage(table);
-            return true;
-        },
-        [] { return false; });
+    return sendFixedKeyGroup(sharedFamilyKeyBlock());
 }
 
 bool TJBase::readFixedKeys()
 {
-    unsigned char reply[FIXED_KEY_MESSAGE_LENGTH] = {};
-    FixedKeyTable table;
-    if (!readTable(CP_FIXED_KEYS, FIXED_KEY_MESSAGE_LENGTH, reply, FIXED_KEY_MESSAGE_LENGTH) ||
-        !decodeFixedKeyReply(reply, FIXED_KEY_MESSAGE_LENGTH, table))
-        return false;
-    // Current entries only: the bytes may be enciphered, and must never be
-    // sent back as keys.
-    for (const ValueText& t : fixedKeyValueTexts(table))
-        m_tables.storeRead(t.parameter, 0, t.index, t.text, false);
-    return true;
+    return readFixedKeyEntries(sharedFamilyKeyBlock());
 }
 
 // ---- IP remap rules ----
 
 bool TJBase::applyIPRemapRules()
 {
-    return sendTableGroup(
-        kIpRemapGroup, CP_IP_REMAP,
-        [](ValueReader& v, SignedMessage& m) {
-            IpRemapTable table;
-            if (!ipRemapTableFrom(v, true, table))
-                return false;
-            m = ipRemapMessage(table);
-            return true;
-        },
-        [this] { return readIPRemapRules(); });
+    return sendIpRemapGroup(kIpRemapGroup, sharedFamilyKeyBlock(), true, [this] { return readIPRemapRules(); });
 }
 
 bool TJBase::readIPRemapRules()

@@ -21,8 +21,8 @@
 #include "core/ConfigPortTable.h"
 #include "core/Receiver.h"
 #include "core/SignedLogin.h"
-#include "core/StatusPoll.h"
 #include "core/SignedMessage.h"
+#include "core/StatusPoll.h"
 #include "core/TableStore.h"
 #include "core/ValueReader.h"
 #include "core/ValueText.h"
@@ -55,12 +55,10 @@ public:
     // is read first, and a failing read fails the group without sending. A
     // value that must not be sent (a PID outside 0-8191, a text that is not
     // an address) fails the group without sending. Once answered, the
-    // group's set pending values become current and its flags clear.
+    // group's set pending values become current and its flags clear. The CA
+    // program, mini-PAT, CAM watchdog and fixed-key groups, and their steps,
+    // are the core's (core/TableMessages.h, core/Receiver.h).
     static const ConfigGroup kPidGroup;
-    static const ConfigGroup kCaGroup;
-    static const ConfigGroup kPatGroup;
-    static const ConfigGroup kCamWatchdogGroup;
-    static const ConfigGroup kFixedKeyGroup;
     static const ConfigGroup kIpRemapGroup;
 
     TJBase();
@@ -145,10 +143,6 @@ protected:
     // read-back of `group`.
     bool readTableGroup(const ConfigGroup& group, int portIndex, int length, int replyLength,
                         const ReplyDecoder& decode);
-    // A signed read request of `length` bytes on configuration socket
-    // `portIndex`; true for an answer of at least `replyLength` bytes, of
-    // which `replyLength` land in `reply`.
-    bool readTable(int portIndex, int length, unsigned char* reply, int replyLength);
 
     ConfigPortTable m_ports;
 };

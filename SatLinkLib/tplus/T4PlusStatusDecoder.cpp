@@ -6,9 +6,10 @@
 #include "core/MessageFields.h"
 #include "core/PacketReader.h"
 #include "core/ReceiverFamily.h"
+#include "core/SignalTexts.h"
+#include "core/T6StatusLayout.h"
 #include "core/itoa.h"
 #include "tplus/TPlusModelTable.h"
-#include "tplus/TPlusStatusFields.h"
 
 namespace {
 
@@ -22,19 +23,6 @@ const uint8_t kRateThreeQuarters = 2;
 PacketReader reader(const uint8_t* packet)
 {
     return PacketReader(packet, receiverFamily(FAMILY_T4PLUS).statusLength);
-}
-
-// Byte 65 as a VITERBI_RATE code.
-int viterbiRate(uint8_t rate)
-{
-    switch (rate) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 3;
-    case 4: return 5;
-    case 6: return 7;
-    default: return 0;
-    }
 }
 
 // The bit error rate M / 10^E, held in single precision.
@@ -88,9 +76,9 @@ std::string signalPercentage(const PacketReader& r, int deviceType)
 
 }  // namespace
 
-// The T4-plus status packet, 426 bytes, beside the fields it shares with the
-// T6 packet (tplus/TPlusStatusFields.h; from byte 82 on they sit 2 bytes
-// later than in the T6 packet):
+// The T4-plus status packet, 426 bytes: the T6 layout without its
+// demodulator and versions (core/T6StatusLayout.h; from byte 82 on its
+// fields sit 2 bytes later), and these of its own:
 //
 //   offset  width  order  field                              text
 //   32      1      -      model type code                    (acceptance)
@@ -100,8 +88,8 @@ std::string signalPercentage(const PacketReader& r, int deviceType)
 //                         the CAM and FPGA version, bits 4-7 FPGA_VERSION; CAM_REVISION and
 //                         of byte 59 their revision          FPGA_REVISION
 //   64      1      -      bit 7: LNB fault                   LNB_FAULT
-//   65      1      -      FEC rate code                      VITERBI_RATE (0 1 2 4 6 -> 1 2 3 5 7,
-//                                                            else 0)
+//   65      1      -      FEC rate code                      VITERBI_RATE (core/SignalTexts.h:
+//                                                            0 1 2 4 6 -> 1 2 3 5 7, else 0)
 //   66      1      -      bit 0 signal lock, bit 4 data lock SIGNAL_LOCK, DATA_LOCK
 //   67      1      -      AGC level A                        AGCA
 //   68      3      BE     bit error rate mantissa M          VBER = M / 10^E in single precision,
@@ -133,7 +121,7 @@ std::string decodeT4PlusIdentity(ReceiverParameter p, const uint8_t* packet)
     case FPGA_VERSION: return unsignedText(r.u8(58));
     case CAM_REVISION:
     case FPGA_REVISION: return unsignedText(r.u8(59) >> 4);
-    default: return tplusIdentityText(p, r);
+    default: return t6IdentityText(p, packet, r.length());
     }
 }
 
@@ -142,7 +130,7 @@ std::string decodeT4PlusStatus(ReceiverParameter p, const uint8_t* packet, int i
     const PacketReader r = reader(packet);
     switch (p) {
     case CARRIER_FREQUENCY: return carrierFrequency(r);
-    case VITERBI_RATE: return decimalText(viterbiRate(r.u8(65)));
+    case VITERBI_RATE: return decimalText(codeRateCode(r.u8(65)));
     case SIGNAL_STRENGTH_AS_PERCENTAGE: return signalPercentage(r, deviceType);
     case SIGNAL_LOCK: return flagText(r.u8(66) & 0x01);
     case DATA_LOCK: return flagText(r.u8(66) & 0x10);
@@ -163,8 +151,8 @@ std::string decodeT4PlusStatus(ReceiverParameter p, const uint8_t* packet, int i
     case DIGITAL_GAIN: return unsignedText(r.u8(80));
     case AA_CLAMP: return unsignedText(r.u8(81));
     default: {
-        const TPlusStatusForm form = {2, r.u8(33) <= kLastDspWithHalves};
-        return tplusSharedStatusText(p, r, form, index);
+        const T6StatusForm form = {2, r.u8(33) <= kLastDspWithHalves};
+        return t6LayoutText(p, packet, r.length(), form, index);
     }
     }
 }

@@ -58,13 +58,11 @@ public:
     // address that is not one), fails the group without sending. Once
     // answered, the group is committed: its set pending values become current
     // and its modified flags clear. Read-backs store current values, and the
-    // pending values of groups not modified.
+    // pending values of groups not modified. The CA program, mini-PAT, CAM
+    // watchdog and fixed-key groups, and their steps, are the core's (core/
+    // TableMessages.h, core/Receiver.h); these are the family's.
     static const ConfigGroup kPidGroup;
-    static const ConfigGroup kCaGroup;
-    static const ConfigGroup kPatGroup;
     static const ConfigGroup kRfGroup;
-    static const ConfigGroup kCamWatchdogGroup;
-    static const ConfigGroup kFixedKeyGroup;
     static const ConfigGroup kIpRemapGroup;
     static const ConfigGroup kCipherSaberGroup;
     static const ConfigGroup kCsServerGroup;
@@ -169,17 +167,6 @@ protected:
     StatusPacketRule statusRule() const;
     // A fresh status decoded into current values.
     bool refreshStatus();
-    // The read request of `length` bytes with `command` on socket
-    // `portIndex`, signed with the shared key block; true when a reply of
-    // `replyLength` bytes came and `decode` took it into `out`.
-    template <class Table>
-    bool readReply(int portIndex, uint8_t command, int length, int replyLength,
-                   bool (*decode)(const uint8_t*, int, Table&), Table& out);
-    // The step of a group whose message `build` makes from the values (false:
-    // a value it must not send): the read `read` first when a value is
-    // missing, then the message on `portIndex`, then the commit.
-    bool applyGroup(const ConfigGroup& group, int portIndex, const std::function<bool(ValueReader&)>& build,
-                    SignedMessage& message, const std::function<bool()>& read);
 
 private:
     const TPlusGeneration& m_generation;

@@ -3,8 +3,6 @@
 // reads, the CipherSaber settings and the password change.
 #include "tplus/TPlusBase.h"
 
-#include <vector>
-
 #include "core/FamilyMessages.h"
 #include "core/MessageFields.h"
 #include "core/Password.h"
@@ -25,15 +23,11 @@ const ReceiverParameter kPidParams[] = {
 };
 const ReceiverParameter kPidTables[] = {PID, RAW_FORWARD_FLAG, DESTINATION_MASK, PID_DESTINATION_IP,
                                         PID_DESTINATION_PORT};
-const ReceiverParameter kCaParams[] = {CA_PROGRAM_NUMBER};
-const ReceiverParameter kPatParams[] = {PROGRAM_NUMBER, PMT_PID};
 const ReceiverParameter kRfParams[] = {
     LBAND_FREQUENCY, SYMBOL_RATE, DVB_SIGNAL_TYPE_CONTROL, LNB_POWER, BAND, POLARITY, HI_VOLTAGE_SWITCH,
     LONG_LINE_COMPENSATION_SWITCH, POLARITY_SWITCHING_VOLTAGE, BAND_SWITCHING_TONE_FREQUENCY, LO_FREQUENCY,
     CARRIER_OVER_LO,
 };
-const ReceiverParameter kCamWatchdogParams[] = {CAM_WATCHDOG_INTERVAL};
-const ReceiverParameter kFixedKeyParams[] = {FIXED_KEY_PID, FIXED_KEY, FIXED_KEY_SIGN};
 const ReceiverParameter kIpRemapParams[] = {IP_REMAP_ENABLE, ORIGINAL_IP, NEW_IP, IP_REMAP_MASK, IP_REMAP_TTL,
                                             IP_REMAP_ACTION};
 const ReceiverParameter kIpRemapTables[] = {ORIGINAL_IP, NEW_IP, IP_REMAP_MASK, IP_REMAP_TTL, IP_REMAP_ACTION};
@@ -76,11 +70,7 @@ const Step kReadSteps[] = {
 }  // namespace
 
 const ConfigGroup TPlusBase::kPidGroup = makeGroup(kPidParams, kPidTables);
-const ConfigGroup TPlusBase::kCaGroup = makeGroup(kCaParams, kCaParams);
-const ConfigGroup TPlusBase::kPatGroup = makeGroup(kPatParams, kPatParams);
 const ConfigGroup TPlusBase::kRfGroup = makeGroup(kRfParams);
-const ConfigGroup TPlusBase::kCamWatchdogGroup = makeGroup(kCamWatchdogParams);
-const ConfigGroup TPlusBase::kFixedKeyGroup = makeGroup(kFixedKeyParams, kFixedKeyParams);
 const ConfigGroup TPlusBase::kIpRemapGroup = makeGroup(kIpRemapParams, kIpRemapTables);
 const ConfigGroup TPlusBase::kCipherSaberGroup = makeGroup(kCipherSaberParams);
 const ConfigGroup TPlusBase::kCsServerGroup = makeGroup(kCsServerParams);
@@ -108,45 +98,22 @@ bool TPlusBase::readCurrentSettings()
     return ok;
 }
 
-bool TPlusBase::applyGroup(const ConfigGroup& group, int portIndex, const std::function<bool(ValueReader&)>& build,
-                           SignedMessage& message, const std::function<bool()>& read)
-{
-    if (!groupDue(group))
-        return true;
-    bool sendable = false;
-    if (!valuesComplete([&build, &sendable](ValueReader& v) { sendable = build(v); }, read) || !sendable)
-        return false;
-    return sendGroup(group, message, sharedFamilyKeyBlock(), portIndex);
-}
-
-template <class Table>
-bool TPlusBase::readReply(int portIndex, uint8_t command, int length, int replyLength,
-                          bool (*decode)(const uint8_t*, int, Table&), Table& out)
-{
-    SignedMessage request = tableMessage(command, length);
-    request.sign(sharedFamilyKeyBlock());
-    std::vector<uint8_t> reply(static_cast<size_t>(replyLength));
-    return getConfig(portIndex, request.data(), reply.data(), length, replyLength) &&
-           decode(reply.data(), replyLength, out);
-}
-
 // ---- PID table ----
 
 bool TPlusBase::applyPIDConfig()
 {
     TPlusPidTable table;
     bool streamDestination = false;
-    SignedMessage message = tableMessage(TABLE_WRITE, TPLUS_PID_MESSAGE_LENGTH);
     const bool due = groupDue(kPidGroup);
-    if (!applyGroup(
-            kPidGroup, CP_PID,
-            [&](ValueReader& v) {
+    if (!sendBuiltGroup(
+            kPidGroup, sharedFamilyKeyBlock(), CP_PID,
+            [&table, &streamDestination](ValueReader& v, SignedMessage& m) {
                 if (!tplusPidTableFrom(v, table, streamDestination))
                     return false;
-                message = tplusPidMessage(table);
+                m = tplusPidMessage(table);
                 return true;
             },
-            message, [this] { return readPIDTable(); }))
+            [this] { return readPIDTable(); }))
         return false;
     // In forward-all mode the stream destination took slot 0: what went on
     // the wire is current.
@@ -160,156 +127,91 @@ bool TPlusBase::applyPIDConfig()
 
 bool TPlusBase::readPIDTable()
 {
-    TPlusPidTable table;
-    if (!readReply(CP_PID, TABLE_READ, TPLUS_PID_MESSAGE_LENGTH, TPLUS_PID_MESSAGE_LENGTH, decodeTPlusPidReply, table))
-        return false;
-    storeReadBack(tplusPidValueTexts(table, *this), kPidGroup);
-    return true;
+    return readTableGroup(kPidGroup, sharedFamilyKeyBlock(), CP_PID, TPLUS_PID_MESSAGE_LENGTH, TPLUS_PID_MESSAGE_LENGTH,
+                          [this](const uint8_t* reply, int length, ValueTexts& texts) {
+                              TPlusPidTable table;
+                              if (!decodeTPlusPidReply(reply, length, table))
+                                  return false;
+                              texts = tplusPidValueTexts(table, *this);
+                              return true;
+                          });
 }
 
-// ---- CA programs, mini-PAT, CAM watchdog ----
+// ---- CA programs, mini-PAT, CAM watchdog (the core's steps) ----
 
 bool TPlusBase::applyCAConfig()
 {
-    SignedMessage message = tableMessage(TABLE_WRITE, CA_MESSAGE_LENGTH);
-    return applyGroup(
-        kCaGroup, CP_CA,
-        [&message](ValueReader& v) {
-            message = caProgramMessage(caProgramTableFrom(v));
-            return true;
-        },
-        message, [this] { return readCATable(); });
+    return sendCaProgramGroup(sharedFamilyKeyBlock());
 }
 
 bool TPlusBase::readCATable()
 {
-    CaProgramTable table;
-    if (!readReply(CP_CA, TABLE_READ, CA_MESSAGE_LENGTH, CA_REPLY_LENGTH, decodeCaProgramReply, table))
-        return false;
-    storeReadBack(caProgramValueTexts(table), kCaGroup);
-    return true;
+    return readCaProgramGroup(sharedFamilyKeyBlock());
 }
 
 bool TPlusBase::applyPATConfig()
 {
-    SignedMessage message = tableMessage(TABLE_WRITE, PAT_MESSAGE_LENGTH);
-    return applyGroup(
-        kPatGroup, CP_PAT,
-        [&message](ValueReader& v) {
-            MiniPat pat;
-            if (!miniPatFrom(v, pat))
-                return false;
-            message = miniPatMessage(pat);
-            return true;
-        },
-        message, [this] { return readPATTable(); });
+    return sendMiniPatGroup(sharedFamilyKeyBlock());
 }
 
 bool TPlusBase::readPATTable()
 {
-    MiniPat pat;
-    if (!readReply(CP_PAT, TABLE_READ, PAT_MESSAGE_LENGTH, PAT_MESSAGE_LENGTH, decodeMiniPatReply, pat))
-        return false;
-    storeReadBack(miniPatValueTexts(pat), kPatGroup);
-    return true;
+    return readMiniPatGroup(sharedFamilyKeyBlock());
 }
 
 bool TPlusBase::applyCAMWatchdogInterval()
 {
-    SignedMessage message = tableMessage(TABLE_WRITE, CAM_WATCHDOG_MESSAGE_LENGTH);
-    return applyGroup(
-        kCamWatchdogGroup, CP_CAM_WATCHDOG,
-        [&message](ValueReader& v) {
-            message = camWatchdogMessage(fieldWord(v.single(CAM_WATCHDOG_INTERVAL)));
-            return true;
-        },
-        message, [this] { return readCAMWatchdogInterval(); });
+    return sendCamWatchdogGroup(sharedFamilyKeyBlock());
 }
 
 bool TPlusBase::readCAMWatchdogInterval()
 {
-    uint16_t interval = 0;
-    if (!readReply(CP_CAM_WATCHDOG, TABLE_READ, CAM_WATCHDOG_MESSAGE_LENGTH, CAM_WATCHDOG_MESSAGE_LENGTH,
-                   decodeCamWatchdogReply, interval))
-        return false;
-    ValueTexts texts;
-    addSingle(texts, CAM_WATCHDOG_INTERVAL, unsignedText(interval));
-    storeReadBack(texts, kCamWatchdogGroup);
-    return true;
+    return readCamWatchdogGroup(sharedFamilyKeyBlock());
 }
 
 // ---- RF ----
 
 bool TPlusBase::applyRFConfig()
 {
-    SignedMessage message = rf30Message(Rf30Fields());
-    return applyGroup(
-        kRfGroup, CP_RF,
-        [this, &message](ValueReader& v) {
-            message = rf30Message(rf30FieldsFrom(v, m_generation.dvbs2Bit, m_generation.rfByte5));
+    return sendBuiltGroup(
+        kRfGroup, sharedFamilyKeyBlock(), CP_RF,
+        [this](ValueReader& v, SignedMessage& m) {
+            m = rf30Message(rf30FieldsFrom(v, m_generation.dvbs2Bit, m_generation.rfByte5));
             return true;
         },
-        message, [this] { return refreshStatus(); });
+        [this] { return refreshStatus(); });
 }
 
-// ---- Fixed keys ----
+// ---- Fixed keys (the core's steps) ----
 
 bool TPlusBase::applyFixedKeys()
 {
-    SignedMessage message = tableMessage(TABLE_WRITE, FIXED_KEY_MESSAGE_LENGTH);
-    FixedKeyTable table;
-    // Built from the pending entries alone: nothing is read first.
-    const bool answered = applyGroup(
-        kFixedKeyGroup, CP_FIXED_KEYS,
-        [this, &message, &table](ValueReader&) {
-            if (!fixedKeyTableFrom(m_tables, table))
-                return false;
-            message = fixedKeyMessage(table);
-            return true;
-        },
-        message, [] { return false; });
-    secureWipe(&table, sizeof table);
-    secureWipe(message.data(), message.size());
-    return answered;
+    return sendFixedKeyGroup(sharedFamilyKeyBlock());
 }
 
 bool TPlusBase::readFixedKeys()
 {
-    FixedKeyTable table;
-    if (!readReply(CP_FIXED_KEYS, TABLE_READ, FIXED_KEY_MESSAGE_LENGTH, FIXED_KEY_MESSAGE_LENGTH, decodeFixedKeyReply,
-                   table))
-        return false;
-    for (const ValueText& t : fixedKeyValueTexts(table))
-        m_tables.storeRead(t.parameter, 0, t.index, t.text, false);
-    return true;
+    return readFixedKeyEntries(sharedFamilyKeyBlock());
 }
 
 // ---- IP remap rules ----
 
 bool TPlusBase::applyIPRemapRules()
 {
-    SignedMessage message = tableMessage(TABLE_WRITE, IP_REMAP_MESSAGE_LENGTH);
-    return applyGroup(
-        kIpRemapGroup, CP_IP_REMAP,
-        [&message](ValueReader& v) {
-            IpRemapTable table;
-            if (!ipRemapTableFrom(v, false, table))
-                return false;
-            message = ipRemapMessage(table);
-            return true;
-        },
-        message, [this] { return readIPRemapRules(); });
+    return sendIpRemapGroup(kIpRemapGroup, sharedFamilyKeyBlock(), false, [this] { return readIPRemapRules(); });
 }
 
 bool TPlusBase::readIPRemapRules()
 {
-    IpRemapTable table;
-    if (!readReply(CP_IP_REMAP, TABLE_READ, IP_REMAP_MESSAGE_LENGTH, IP_REMAP_MESSAGE_LENGTH, decodeIpRemapReply, table))
-        return false;
-    ValueTexts texts = ipRemapRuleValueTexts(table);
-    addSingle(texts, IP_REMAP_ENABLE, unsignedText(table.enable));
-    storeReadBack(texts, kIpRemapGroup);
-    return true;
+    return readTableGroup(kIpRemapGroup, sharedFamilyKeyBlock(), CP_IP_REMAP, IP_REMAP_MESSAGE_LENGTH,
+                          IP_REMAP_MESSAGE_LENGTH, [](const uint8_t* reply, int length, ValueTexts& texts) {
+                              IpRemapTable table;
+                              if (!decodeIpRemapReply(reply, length, table))
+                                  return false;
+                              texts = ipRemapRuleValueTexts(table);
+                              addSingle(texts, IP_REMAP_ENABLE, unsignedText(table.enable));
+                              return true;
+                          });
 }
 
 // ---- CipherSaber ----
@@ -351,11 +253,18 @@ bool TPlusBase::applyCipherSaber()
 
 bool TPlusBase::readCipherSaber()
 {
-    CipherSaberSettings settings;
-    if (!readReply(CP_CIPHER_SABER, CIPHER_SABER_READ, CIPHER_SABER_MESSAGE_LENGTH, CIPHER_SABER_MESSAGE_LENGTH,
-                   decodeCipherSaberReply, settings))
+    if (!readTableGroup(
+            kCipherSaberGroup, sharedFamilyKeyBlock(), CP_CIPHER_SABER, CIPHER_SABER_MESSAGE_LENGTH,
+            CIPHER_SABER_MESSAGE_LENGTH,
+            [this](const uint8_t* reply, int length, ValueTexts& texts) {
+                CipherSaberSettings settings;
+                if (!decodeCipherSaberReply(reply, length, settings))
+                    return false;
+                texts = cipherSaberValueTexts(settings, hasParameter(CIPHER_SABER_VERSION));
+                return true;
+            },
+            CIPHER_SABER_READ))
         return false;
-    storeReadBack(cipherSaberValueTexts(settings, hasParameter(CIPHER_SABER_VERSION)), kCipherSaberGroup);
     setCurrentParameter(CIPHER_SABER_KEY_FILE, "");
     return true;
 }
@@ -364,18 +273,17 @@ bool TPlusBase::readCipherSaber()
 
 bool TPlusBase::applyCSServer()
 {
-    SignedMessage message = tableMessage(TABLE_WRITE, CS_SERVER_MESSAGE_LENGTH);
     CsServer server;
     const bool due = groupDue(kCsServerGroup);
-    if (!applyGroup(
-            kCsServerGroup, CP_CS_SERVER,
-            [&message, &server](ValueReader& v) {
+    if (!sendBuiltGroup(
+            kCsServerGroup, sharedFamilyKeyBlock(), CP_CS_SERVER,
+            [&server](ValueReader& v, SignedMessage& m) {
                 if (!csServerFrom(v, server))
                     return false;
-                message = csServerMessage(server);
+                m = csServerMessage(server);
                 return true;
             },
-            message, [this] { return readCSServer(); }))
+            [this] { return readCSServer(); }))
         return false;
     // What was sent is current.
     if (due) {
@@ -387,12 +295,14 @@ bool TPlusBase::applyCSServer()
 
 bool TPlusBase::readCSServer()
 {
-    CsServer server;
-    if (!readReply(CP_CS_SERVER, TABLE_READ, CS_SERVER_MESSAGE_LENGTH, CS_SERVER_MESSAGE_LENGTH, decodeCsServerReply,
-                   server))
-        return false;
-    storeReadBack(csServerValueTexts(server), kCsServerGroup);
-    return true;
+    return readTableGroup(kCsServerGroup, sharedFamilyKeyBlock(), CP_CS_SERVER, CS_SERVER_MESSAGE_LENGTH,
+                          CS_SERVER_MESSAGE_LENGTH, [](const uint8_t* reply, int length, ValueTexts& texts) {
+                              CsServer server;
+                              if (!decodeCsServerReply(reply, length, server))
+                                  return false;
+                              texts = csServerValueTexts(server);
+                              return true;
+                          });
 }
 
 // ---- Network ----

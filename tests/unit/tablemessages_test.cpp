@@ -265,3 +265,43 @@ TEST(TableMessages, IpRemapRulesAndTheEnableWord)
     EXPECT_EQ(texts[3].text, "65535");
     EXPECT_EQ(texts[4].text, "7");
 }
+
+TEST(TableMessages, ReplyTextsAreTheDecodedTablesOrNothing)
+{
+    Bytes ca(66, 0);
+    putU16be(&ca[2 + 2 * 4], 300);
+    putU16be(&ca[34 + 2 * 4], 4);
+    ValueTexts texts;
+    ASSERT_TRUE(caProgramReplyTexts(ca.data(), 66, texts));
+    CaProgramTable t;
+    ASSERT_TRUE(decodeCaProgramReply(ca.data(), 66, t));
+    const ValueTexts direct = caProgramValueTexts(t);
+    ASSERT_EQ(texts.size(), direct.size());
+    for (size_t k = 0; k < texts.size(); ++k) {
+        EXPECT_EQ(texts[k].parameter, direct[k].parameter);
+        EXPECT_EQ(texts[k].index, direct[k].index);
+        EXPECT_EQ(texts[k].text, direct[k].text);
+    }
+    EXPECT_FALSE(caProgramReplyTexts(ca.data(), 56, texts));
+
+    Bytes pat(88, 0);
+    putU16be(&pat[2 + 4 * 5], 9);
+    putU16be(&pat[4 + 4 * 5], 8191);
+    ASSERT_TRUE(miniPatReplyTexts(pat.data(), 88, texts));
+    ASSERT_EQ(texts.size(), 32u);
+    EXPECT_EQ(texts[10].parameter, PROGRAM_NUMBER);
+    EXPECT_EQ(texts[10].index, 5);
+    EXPECT_EQ(texts[10].text, "9");
+    EXPECT_EQ(texts[11].parameter, PMT_PID);
+    EXPECT_EQ(texts[11].text, "8191");
+    EXPECT_FALSE(miniPatReplyTexts(pat.data(), 87, texts));
+
+    const Bytes watchdog = bytesOf(camWatchdogMessage(65535));
+    texts.assign(3, ValueText{PID, 0, -1, "x"});  // a decoder's texts are its own
+    ASSERT_TRUE(camWatchdogReplyTexts(watchdog.data(), 26, texts));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].parameter, CAM_WATCHDOG_INTERVAL);
+    EXPECT_EQ(texts[0].text, "65535");
+    EXPECT_FALSE(camWatchdogReplyTexts(watchdog.data(), 24, texts));
+    EXPECT_FALSE(camWatchdogReplyTexts(nullptr, 26, texts));
+}
