@@ -16,6 +16,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "StatusTexts.h"
 #include "core/Receiver.h"
 #include "core/ReceiverFactory.h"
 #include "t4j/LegacyReceiver.h"
@@ -25,39 +26,6 @@
 namespace {
 
 const char kAddress[] = "127.0.0.9";
-
-bool isFlag(ReceiverParameter p)
-{
-    switch (p) {
-    case SIGNAL_LOCK: case DATA_LOCK: case LNB_FAULT: case IGMP_ENABLE: case CARRIER_OVER_LO: case LNB_POWER:
-    case POLARITY: case BAND: case HI_VOLTAGE_SWITCH: case LONG_LINE_COMPENSATION_SWITCH:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isAddress(ReceiverParameter p) { return p == SUBNET_MASK || p == DEFAULT_GATEWAY_IP || p == UNICAST_STATUS_IP; }
-
-void checkText(ReceiverParameter p, const std::string& text)
-{
-    FUZZ_CHECK(text.size() < 64);
-    FUZZ_CHECK(printableAscii(text));
-    if (text.empty())
-        return;  // no value for p
-    if (isFlag(p))
-        FUZZ_CHECK(text == "0" || text == "1");
-    else if (isAddress(p))
-        FUZZ_CHECK(dottedAddress(text));
-    else if (p == SIGNAL_STRENGTH_AS_PERCENTAGE)
-        FUZZ_CHECK(numberText(text) && std::atof(text.c_str()) >= 0 && std::atof(text.c_str()) <= 100);
-    else if (p == RECEIVER_MAC)
-        FUZZ_CHECK(text.size() == 17 && text.find_first_not_of("0123456789abcdef-") == std::string::npos);
-    else if (p == LBAND_FREQUENCY || p == CARRIER_TO_NOISE)
-        FUZZ_CHECK(numberText(text));
-    else if (p != STATUS_TIMESTAMP && p != VBER)
-        FUZZ_CHECK(decimalText(text) && text[0] != '-');
-}
 
 // A status packet of the receiver the datagram would have to come from: its
 // MAC address and type code at their places.
@@ -88,10 +56,10 @@ void checkT4J(const FuzzBytes& d)
     for (int code = 0; code < MAX_RECEIVER_PARAM; ++code) {
         const ReceiverParameter p = static_cast<ReceiverParameter>(code);
         const std::string text = decodeT4JStatus(p, d.data());
-        checkText(p, text);
+        checkStatusText(p, text);
         if (p != STATUS_TIMESTAMP)
             FUZZ_CHECK(text == decodeT4JStatus(p, d.data()));
-        checkText(p, decodeT4JIdentity(p, d.data()));
+        checkStatusText(p, decodeT4JIdentity(p, d.data()));
         if (rx->parameterIsStatus(p) && p != STATUS_TIMESTAMP && p != PID_COUNT)
             FUZZ_CHECK(rx->getParameter(p, CURRENT_PARAMETERS)->asString() == text ||
                        rx->parameterIsEnumerated(p));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "StatusTexts.h"
 #include "core/StatusPoll.h"
 #include "t6v/T6V.h"
 #include "t6v/T6VCA.h"
@@ -39,38 +40,6 @@ T6VBase& receiver(bool ca)
     return *r;
 }
 
-void checkText(ReceiverParameter p, const std::string& text)
-{
-    FUZZ_CHECK(text.size() < 64);
-    FUZZ_CHECK(printableAscii(text));
-    switch (p) {
-    case SIGNAL_LOCK: case DATA_LOCK: case LNB_FAULT: case PILOT_SYMBOL_FLAG: case FRAME_LENGTH:
-    case SPECTRAL_INVERSION_FLAG: case LNB_POWER: case POLARITY: case BAND: case HI_VOLTAGE_SWITCH:
-    case LONG_LINE_COMPENSATION_SWITCH: case POLARITY_SWITCHING_VOLTAGE: case BAND_SWITCHING_TONE_FREQUENCY:
-    case DVB_SIGNAL_TYPE: case CARRIER_OVER_LO: case IGMP_ENABLE:
-        FUZZ_CHECK(text == "0" || text == "1");
-        break;
-    case DVB_SIGNAL_TYPE_CONTROL:
-        FUZZ_CHECK(text == "1" || text == "2");
-        break;
-    case DSP_VERSION: case DSP_REVISION: case SYMBOL_RATE: case VITERBI_RATE: case MODCOD: case UNCORRECTABLES:
-    case SIGNAL_STRENGTH_AS_DBM: case FREQUENCY_OFFSET: case LO_FREQUENCY: case TOTAL_DVB_PACKETS_ACCEPTED:
-    case TOTAL_ETHERNET_PACKETS_OUT: case TOTAL_UNCORRECTABLE_TS_PACKETS: case CAM_STATUS: case DATA_SYNC_LOSS:
-    case UNICAST_STATUS_PORT: case BROADCAST_STATUS_PORT: case ETHERNET_TRANSMIT: case ETHERNET_RECEIVE:
-    case ETHERNET_PACKET_DROPPED: case ETHERNET_RECEIVE_ERROR: case DVB_SCRAMBLED: case DVB_ACCEPTED: case DVB_CLEAR:
-        FUZZ_CHECK(decimalText(text));
-        break;
-    case LBAND_FREQUENCY: case CARRIER_TO_NOISE: case SIGNAL_STRENGTH_AS_PERCENTAGE:
-        FUZZ_CHECK(numberText(text));
-        break;
-    case SUBNET_MASK: case DEFAULT_GATEWAY_IP: case UNICAST_STATUS_IP:
-        FUZZ_CHECK(dottedAddress(text));
-        break;
-    default:
-        break;
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -94,13 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const ReceiverParameter p = static_cast<ReceiverParameter>(code);
         for (bool signedWord : {false, true}) {
             const std::string text = decodeT6VStatus(p, packet.data(), packet.length(), signedWord);
-            checkText(p, text);
+            checkStatusText(p, text);
             if (p != STATUS_TIMESTAMP)
                 FUZZ_CHECK(text == decodeT6VStatus(p, packet.data(), packet.length(), signedWord));
         }
         const std::string identity = t6vIdentityText(p, packet.data());
         if (!identity.empty())
-            checkText(p, identity);
+            checkStatusText(p, identity);
         if (receiver(true).hasParameter(p))
             FUZZ_CHECK(receiver(true).dynamicParamFromStatus(p, packet.data(), 0).size() < 64);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "StatusTexts.h"
 #include "T8FuzzSupport.h"
 #include "core/Receiver.h"
 #include "t8/T8Command.h"
@@ -21,19 +22,6 @@ namespace {
 // L-band frequencies a receiver may hold (a configuration file can set any
 // number).
 const double kLbands[] = {0.0, 1234.5, -1.0e300, 1.0e300};
-
-void checkText(ReceiverParameter p, const std::string& text)
-{
-    FUZZ_CHECK(text.size() < 64);
-    FUZZ_CHECK(printableAscii(text));
-    if (p == SIGNAL_LOCK || p == DATA_LOCK || p == MMI_FLAG || p == LNB_FAULT || p == PILOT_SYMBOL_FLAG ||
-        p == FRAME_LENGTH || p == SPECTRAL_INVERSION_FLAG)
-        FUZZ_CHECK(text == "0" || text == "1");
-    if (p == FREQUENCY_OFFSET || p == LOCKED_SYMBOL_RATE || p == DVB_SIGNAL_TYPE || p == VITERBI_RATE || p == MODCOD ||
-        p == SIGNAL_STRENGTH_AS_DBM || p == CAM_STATUS || p == TOTAL_DVB_PACKETS_ACCEPTED ||
-        p == TOTAL_ETHERNET_RECEIVE_ERRORS)
-        FUZZ_CHECK(decimalText(text));
-}
 
 }  // namespace
 
@@ -49,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const ReceiverParameter p = static_cast<ReceiverParameter>(code);
         for (double lband : kLbands) {
             const std::string text = decodeT8Status(p, reply.data(), lband);
-            checkText(p, text);
+            checkStatusText(p, text);
             if (p != STATUS_TIMESTAMP)
                 FUZZ_CHECK(text == decodeT8Status(p, reply.data(), lband));
         }
@@ -58,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int code = 0; code < MAX_RECEIVER_PARAM; ++code) {
             const ReceiverParameter p = static_cast<ReceiverParameter>(code);
             if (rx->parameterIsStatus(p))
-                checkText(p, rx->dynamicParamFromStatus(p, reply.data(), 0));
+                checkStatusText(p, rx->dynamicParamFromStatus(p, reply.data(), 0));
         }
     }
     return 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "StatusTexts.h"
 #include "core/StatusPoll.h"
 #include "tj/T8N.h"
 #include "tj/TJ8StatusDecoder.h"
@@ -37,32 +38,6 @@ T8N& receiverFor(const FuzzBytes& input)
     return *receiver;
 }
 
-void checkText(ReceiverParameter p, const std::string& text)
-{
-    FUZZ_CHECK(text.size() < 64);
-    FUZZ_CHECK(printableAscii(text));
-    switch (p) {
-    case SIGNAL_LOCK: case DATA_LOCK: case LNB_FAULT: case PILOT_SYMBOL_FLAG: case FRAME_LENGTH:
-    case SPECTRAL_INVERSION_FLAG: case LNB_POWER: case POLARITY: case BAND: case AUTO_SYMBOL_RATE:
-    case ISI_ENABLE: case CARRIER_OVER_LO: case IGMP_ENABLE:
-        FUZZ_CHECK(text == "0" || text == "1");
-        break;
-    case DSP_VERSION: case DSP_REVISION: case SYMBOL_RATE: case GOLD_CODE: case VITERBI_RATE: case MODCOD:
-    case SIGNAL_STRENGTH_AS_DBM: case FREQUENCY_OFFSET: case LO_FREQUENCY: case TOTAL_DVB_PACKETS_ACCEPTED:
-    case TOTAL_ETHERNET_PACKETS_OUT: case TOTAL_UNCORRECTABLE_TS_PACKETS: case CAM_STATUS:
-        FUZZ_CHECK(decimalText(text));
-        break;
-    case LBAND_FREQUENCY: case CARRIER_TO_NOISE: case SIGNAL_STRENGTH_AS_PERCENTAGE:
-        FUZZ_CHECK(numberText(text));
-        break;
-    case SUBNET_MASK: case DEFAULT_GATEWAY_IP: case UNICAST_STATUS_IP:
-        FUZZ_CHECK(dottedAddress(text));
-        break;
-    default:
-        break;
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -79,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int code = 0; code < MAX_RECEIVER_PARAM; ++code) {
         const ReceiverParameter p = static_cast<ReceiverParameter>(code);
         const std::string text = decodeTJ8Status(p, packet.data());
-        checkText(p, text);
+        checkStatusText(p, text);
         if (p != STATUS_TIMESTAMP)
             FUZZ_CHECK(text == decodeTJ8Status(p, packet.data()));
         const std::string identity = tj8IdentityText(p, packet.data());
         if (!identity.empty())
-            checkText(p, identity);
+            checkStatusText(p, identity);
         if (rx.hasParameter(p))
             FUZZ_CHECK(rx.dynamicParamFromStatus(p, packet.data(), 0).size() < 64);
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "StatusTexts.h"
 #include "core/Receiver.h"
 #include "core/ReceiverFamily.h"
 #include "tplus/T6Base.h"
@@ -57,45 +58,6 @@ const std::vector<Model>& models()
     return all;
 }
 
-bool isFlag(ReceiverParameter p)
-{
-    switch (p) {
-    case SIGNAL_LOCK: case DATA_LOCK: case LNB_FAULT: case SPECTRAL_INVERSION_FLAG: case PILOT_SYMBOL_FLAG:
-    case FRAME_LENGTH: case DVB_SIGNAL_TYPE: case IGMP_ENABLE: case CARRIER_OVER_LO: case LNB_POWER: case BAND:
-    case POLARITY: case HI_VOLTAGE_SWITCH: case LONG_LINE_COMPENSATION_SWITCH: case POLARITY_SWITCHING_VOLTAGE:
-    case BAND_SWITCHING_TONE_FREQUENCY: case RSA_FLAG: case CS_FLAG:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isCount(ReceiverParameter p)
-{
-    switch (p) {
-    case UNCORRECTABLES: case DATA_SYNC_LOSS: case DVB_ACCEPTED: case SYMBOL_RATE: case LO_FREQUENCY:
-    case VITERBI_RATE: case MODCOD: case CAM_STATUS: case SIGNAL_STRENGTH_AS_DBM: case FREQUENCY_OFFSET:
-    case FREQUENCY_ERROR: case TOTAL_DVB_PACKETS_ACCEPTED: case TOTAL_UNCORRECTABLE_TS_PACKETS:
-    case TOTAL_ETHERNET_PACKETS_OUT: case UNICAST_STATUS_PORT: case BROADCAST_STATUS_PORT: case AGCA:
-    case DVB_SIGNAL_TYPE_CONTROL:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void checkText(ReceiverParameter p, const std::string& text)
-{
-    FUZZ_CHECK(text.size() < 64);
-    FUZZ_CHECK(printableAscii(text));
-    if (text.empty())
-        return;  // no value in this packet
-    if (isFlag(p))
-        FUZZ_CHECK(text == "0" || text == "1");
-    if (isCount(p))
-        FUZZ_CHECK(decimalText(text));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -114,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int code = 0; code < MAX_RECEIVER_PARAM; ++code) {
             const ReceiverParameter p = static_cast<ReceiverParameter>(code);
             const std::string text = rx.dynamicParamFromStatus(p, packet.data(), 0);
-            checkText(p, text);
+            checkStatusText(p, text);
             if (p != STATUS_TIMESTAMP)
                 FUZZ_CHECK(text == rx.dynamicParamFromStatus(p, packet.data(), 0));
-            checkText(p, rx.fixedParamFromStatus(p, packet.data()));
+            checkStatusText(p, rx.fixedParamFromStatus(p, packet.data()));
         }
         for (int index : {-1, 0, 15, 16})
             FUZZ_CHECK(decimalText(rx.dynamicParamFromStatus(CA_PROGRAM_STATUS, packet.data(), index)));
