@@ -23,7 +23,7 @@ int Exchange::run(UdpSocket* socket, const uint8_t* request, size_t length, cons
             const int n = socket->receiveUntil(scratch, sizeof scratch, deadline);
             if (n < 0)
                 break;  // time-out or receive error: the try ends
-            if (n == 0 && plan.emptyEndsTry)
+            if (n == 0 && plan.refused == REFUSED_EMPTY_ENDS_TRY)
                 break;
             if (match(scratch, n)) {
                 const size_t copied = std::min({static_cast<size_t>(n), sizeof scratch, replyCapacity});
@@ -31,6 +31,8 @@ int Exchange::run(UdpSocket* socket, const uint8_t* request, size_t length, cons
                     std::memcpy(reply, scratch, copied);
                 return n;
             }
+            if (plan.refused == REFUSED_ENDS_TRY)
+                break;
             if (monotonicMs() >= deadline)
                 break;
         }

@@ -8,10 +8,12 @@
 //      answer (a late reply to try 1 still counts in try 2).
 //   2. Up to `tries` tries. Each sends the request (a short send ends the try
 //      at once) and waits for a datagram until one deadline, `waitMs` after
-//      the send. A datagram the matcher refuses is dropped and the wait goes
-//      on to the same deadline: a stream of stray datagrams shortens the
-//      remaining wait, it never restarts it, and nothing is read once the
-//      deadline has passed.
+//      the send. What a datagram the matcher refuses does is the plan's
+//      `refused` rule: either it is dropped and the wait goes on to the same
+//      deadline (a stream of stray datagrams shortens the remaining wait, it
+//      never restarts it, and nothing is read once the deadline has passed),
+//      or it ends the try at once, so that each try reads one datagram and
+//      the next try sends the request again.
 //   3. Datagrams are received into a scratch buffer larger than any datagram
 //      a receiver sends; only the matching one is copied into the caller's
 //      reply buffer, which is not touched otherwise.
@@ -34,10 +36,18 @@ public:
     // answers the request.
     using Matcher = std::function<bool(const uint8_t* datagram, int length)>;
 
+    // What a datagram the matcher refuses does to its try. It never reaches
+    // the reply buffer.
+    enum Refused {
+        REFUSED_WAIT_ON,         // dropped; the wait goes on to the try's deadline
+        REFUSED_EMPTY_ENDS_TRY,  // as REFUSED_WAIT_ON, but an empty datagram ends the try
+        REFUSED_ENDS_TRY         // one datagram per try: a refused one ends it
+    };
+
     struct Plan {
         int tries;
         int waitMs;                       // per try
-        bool emptyEndsTry;                // an empty datagram ends the try
+        Refused refused;
         std::function<void()> beforeTry;  // optional: rebuilds the request before each try
     };
 

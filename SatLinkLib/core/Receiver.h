@@ -164,6 +164,14 @@ public:
     bool connect(int ms, KAVIX_ERRORS& error, bool statusOnly);
     bool _connect(int ms, KAVIX_ERRORS& error, ParameterSet set, bool statusOnly);
     void disconnect();
+    // What the last connect learned of the receiver's status: a model with a
+    // status port fetches its first status when its sockets open.
+    enum ConnectStatus {
+        CONNECT_STATUS_NONE,      // nothing fetched: no status port, or the connect failed
+        CONNECT_STATUS_ACCEPTED,  // a status packet was accepted and decoded
+        CONNECT_STATUS_MISSING    // no status packet was accepted
+    };
+    ConnectStatus connectStatus() const { return m_connectStatus; }
     bool updateStatus();
     bool sendConfig(int index, const unsigned char* message, int length);
     bool getConfig(int index, const unsigned char* request, unsigned char* reply, int requestLength,
@@ -325,6 +333,7 @@ protected:
     // since the last updateStatus (which decodes only such a packet).
     int m_statusLength = 0;
     bool m_statusFresh = false;
+    ConnectStatus m_connectStatus = CONNECT_STATUS_NONE;
     ParameterValue m_emptyValue;
 };
 

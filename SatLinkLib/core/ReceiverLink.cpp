@@ -2,12 +2,13 @@
 // receiving its status, decoding it into current values, and the
 // configuration exchange of the families with a port table.
 //
-// Every wait is one deadline on a monotonic clock: a datagram that is not the
-// awaited one shortens the remaining wait, it never restarts it. Before the
-// first send of an exchange the datagrams already queued on its socket are
-// dropped, so a late answer to an earlier exchange is never taken for this
-// one's. Status is received into a scratch buffer and reaches m_statusPacket
-// only when the family accepted it.
+// Every wait is one deadline on a monotonic clock. The configuration exchange
+// and the status poll read one datagram per try: one that is not the awaited
+// answer ends its try at once, and the next try sends the request again.
+// Before the first send of an exchange the datagrams already queued on its
+// socket are dropped, so a late answer to an earlier exchange is never taken
+// for this one's. Status is received into a scratch buffer and reaches
+// m_statusPacket only when the family accepted it.
 #include <algorithm>
 #include <cstring>
 
@@ -50,11 +51,13 @@ bool Receiver::connect(int ms, KAVIX_ERRORS& error, bool statusOnly)
 //     configPort(i, set) != 0, address reuse on, connected to RECEIVER_IP
 //     (four decimal numbers) at that port.
 // The sockets still open from an earlier connection are closed first. A model
-// with a status port then fetches its first status (listen, else poll `ms`).
+// with a status port then fetches its first status (listen, else poll `ms`);
+// connectStatus() tells whether one came.
 bool Receiver::_connect(int ms, KAVIX_ERRORS& error, ParameterSet set, bool statusOnly)
 {
     const int ports = std::max(0, std::min(numConfigPorts(), kMaxConfigPorts));
     disconnect();
+    m_connectStatus = CONNECT_STATUS_NONE;
 
     const bool hasStatusPort = hasParameter(BROADCAST_STATUS_PORT);
     if (hasStatusPort) {
@@ -94,10 +97,10 @@ bool Receiver::_connect(int ms, KAVIX_ERRORS& error, ParameterSet set, bool stat
     }
 
     if (hasStatusPort) {
-        if (getStatus())
+        const bool accepted = getStatus() || (!statusOnly && pollInto(ms));
+        if (accepted)
             updateStatus();
-        else if (!statusOnly && pollInto(ms))
-            updateStatus();
+        m_connectStatus = accepted ? CONNECT_STATUS_ACCEPTED : CONNECT_STATUS_MISSING;
     }
     error = ERR_NONE;
     return true;
@@ -202,12 +205,12 @@ UdpSocket* Receiver::configSocket(int index)
 
 // Sends `length` bytes on configuration socket `index` up to 4 times; a try
 // succeeds when a datagram of at least `length` bytes answers within 1
-// second (its content is not examined). A shorter answer fails the try.
+// second (its content is not examined). A shorter answer ends the try.
 bool Receiver::sendConfig(int index, const unsigned char* message, int length)
 {
     if (message == nullptr || length <= 0)
         return false;
-    const Exchange::Plan plan = {kExchangeTries, kExchangeWaitMs, false, nullptr};
+    const Exchange::Plan plan = {kExchangeTries, kExchangeWaitMs, Exchange::REFUSED_ENDS_TRY, nullptr};
     return Exchange::run(
                configSocket(index), message, static_cast<size_t>(length), plan,
                [length](const uint8_t*, int n) { return n >= length; }, nullptr, 0) >= 0;
@@ -216,7 +219,7 @@ bool Receiver::sendConfig(int index, const unsigned char* message, int length)
 // Sends `requestLength` bytes on configuration socket `index` up to 4 times;
 // a try succeeds when an answer arrives within 1 second that has at least
 // `replyLength` bytes (a longer one is cut to it), or any length when
-// `replyLength` is 0 (cut to 1500). Only a successful answer reaches `reply`;
+// `replyLength` is 0 (cut to 1500); a shorter answer ends the try. Only a successful answer reaches `reply`;
 // getConfigLength gives the length taken.
 bool Receiver::getConfig(int index, const unsigned char* request, unsigned char* reply, int requestLength,
                          int replyLength)
@@ -230,7 +233,7 @@ int Receiver::getConfigLength(int index, const unsigned char* request, unsigned 
     if (request == nullptr || reply == nullptr || requestLength <= 0 || replyLength < 0)
         return -1;
     const int limit = replyLength == 0 ? STATUS_PACKET_SIZE : std::min(replyLength, STATUS_PACKET_SIZE);
-    const Exchange::Plan plan = {kExchangeTries, kExchangeWaitMs, false, nullptr};
+    const Exchange::Plan plan = {kExchangeTries, kExchangeWaitMs, Exchange::REFUSED_ENDS_TRY, nullptr};
     const int n = Exchange::run(
         configSocket(index), request, static_cast<size_t>(requestLength), plan,
         [replyLength](const uint8_t*, int length) { return length >= replyLength; }, reply,

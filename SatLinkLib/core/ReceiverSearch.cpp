@@ -178,7 +178,7 @@ int askOnce(UdpSocket& socket, const uint8_t* request, size_t requestLength, int
             bool (*isReply)(const uint8_t*, int))
 {
     std::memset(buffer, 0, kBufferSize);
-    const Exchange::Plan once = {1, ms, false, nullptr};
+    const Exchange::Plan once = {1, ms, Exchange::REFUSED_WAIT_ON, nullptr};
     return Exchange::run(&socket, request, requestLength, once, isReply, buffer, kBufferSize);
 }
 
@@ -225,7 +225,7 @@ int pollIdentity(uint32_t ip, ReceiverFamilyId family, int64_t deadline, unsigne
     if (!socket.open() || !socket.connect(ip, ReceiverSearch::STATUS_POLL_PORT))
         return -1;
     const int64_t left = deadline - monotonicMs();
-    const Exchange::Plan once = {1, static_cast<int>(left > 0 ? left : 0), false, nullptr};
+    const Exchange::Plan once = {1, static_cast<int>(left > 0 ? left : 0), Exchange::REFUSED_WAIT_ON, nullptr};
     std::memset(buffer, 0, kBufferSize);
     return Exchange::run(
         &socket, StatusPoll::REQUEST, StatusPoll::REQUEST_LENGTH, once,

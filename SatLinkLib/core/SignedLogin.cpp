@@ -23,7 +23,7 @@ bool SignedLogin::run(pstruct* block, const std::string& macText, const std::str
     UdpSocket socket;
     if (!parseIPv4(address, ip) || !socket.open() || !socket.connect(ip, exchange.port))
         return false;
-    const Exchange::Plan plan = {TRIES, WAIT_MS, false, nullptr};
+    const Exchange::Plan plan = {TRIES, WAIT_MS, Exchange::REFUSED_ENDS_TRY, nullptr};
     const int minimum = exchange.replyMinimum;
     return Exchange::run(
                &socket, message.data(), message.size(), plan, [minimum](const uint8_t*, int n) { return n >= minimum; },

@@ -27,7 +27,7 @@ int StatusPoll::run(UdpSocket* socket, const StatusPacketRule& rule, const std::
 {
     if (buffer == nullptr || capacity < rule.length)
         return 0;
-    const Exchange::Plan plan = {TRIES, waitMs, false, nullptr};
+    const Exchange::Plan plan = {TRIES, waitMs, Exchange::REFUSED_ENDS_TRY, nullptr};
     const int n = Exchange::run(
         socket, REQUEST, sizeof REQUEST, plan,
         [&rule, &macText](const uint8_t* d, int length) { return accepts(rule, macText, d, length); }, buffer,

@@ -24,7 +24,7 @@ bool T8Transport::sendForEcho(UdpSocket* socket, const uint8_t* message, size_t 
 {
     if (length < 2)
         return false;
-    const Exchange::Plan plan = {TRIES, waitMs, false, nullptr};
+    const Exchange::Plan plan = {TRIES, waitMs, Exchange::REFUSED_WAIT_ON, nullptr};
     uint8_t word[2];
     const Exchange::Matcher echo = [message](const uint8_t* datagram, int n) { return t8RepliesTo(message, datagram, n); };
     return Exchange::run(socket, message, length, plan, echo, word, sizeof word) >= 0;
@@ -35,7 +35,7 @@ int T8Transport::getReply(UdpSocket* socket, const uint8_t* request, size_t requ
 {
     if (requestLength < 2 || replyLength < 0 || replyLength > T8_MAX_DATAGRAM)
         return -1;
-    const Exchange::Plan plan = {TRIES, waitMs, true, nullptr};
+    const Exchange::Plan plan = {TRIES, waitMs, Exchange::REFUSED_EMPTY_ENDS_TRY, nullptr};
     const Exchange::Matcher matches = [request, replyLength](const uint8_t* datagram, int n) {
         return t8ReplyMatches(request, datagram, n, replyLength);
     };

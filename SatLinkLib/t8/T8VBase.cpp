@@ -247,7 +247,7 @@ bool T8VBase::connected(int ms)
     ReceiverSearch::buildDiscoveryRequest(probe);
     const std::string mac = getParameter(RECEIVER_MAC, CURRENT_PARAMETERS)->asString();
     const int code = typeIDCode();
-    const Exchange::Plan once = {1, ms, false, nullptr};
+    const Exchange::Plan once = {1, ms, Exchange::REFUSED_WAIT_ON, nullptr};
     uint8_t reply[T8_PROBE_REPLY_LENGTH];
     return Exchange::run(socket, probe, sizeof probe, once,
                          [&mac, code](const uint8_t* d, int n) { return t8ProbeReplyMatches(d, n, mac, code); }, reply,
@@ -261,7 +261,8 @@ int T8VBase::pollStatus(unsigned char* buffer, int ms)
         return 0;
     // A fresh `random` and signature for every try.
     SignedMessage request = t8Request(T8_STATUS_POLL);
-    const Exchange::Plan plan = {T8Transport::TRIES, ms, false, [&request] { request.sign(t8KeyBlock()); }};
+    const Exchange::Plan plan = {T8Transport::TRIES, ms, Exchange::REFUSED_WAIT_ON,
+                                 [&request] { request.sign(t8KeyBlock()); }};
     const int n = Exchange::run(configSocket(0), request.data(), request.size(), plan, t8StatusReplyAccepted, buffer,
                                 STATUS_PACKET_SIZE);
     return n > 0 ? n : 0;

@@ -1,5 +1,6 @@
 #include "xml/ConfigValues.h"
 
+#include "core/AddressRules.h"
 #include "core/UdpSocket.h"
 #include "core/itoa.h"
 
@@ -38,10 +39,11 @@ bool checkInteger(const std::string& text, unsigned long max, std::string& store
     return true;
 }
 
-bool checkAddress(const std::string& text, std::string& stored)
+// An address that passes `rule` as well (none: any address).
+bool checkAddress(const std::string& text, std::string& stored, bool (*rule)(uint32_t) = nullptr)
 {
     uint32_t address = 0;
-    if (!parseIPv4(text, address))
+    if (!parseIPv4(text, address) || (rule != nullptr && !rule(address)))
         return false;
     stored = formatIPv4(address);
     return true;
@@ -70,6 +72,10 @@ bool checkValue(ValueKind kind, const std::string& text, std::string& stored)
     switch (kind) {
     case ValueKind::Address:
         return checkAddress(text, stored);
+    case ValueKind::SubnetMask:
+        return checkAddress(text, stored, isSubnetMask);
+    case ValueKind::Gateway:
+        return checkAddress(text, stored, isGatewayAddress);
     case ValueKind::Port:
     case ValueKind::Unsigned16:
         return checkInteger(text, 65535, stored);

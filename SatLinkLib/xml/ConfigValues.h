@@ -7,6 +7,8 @@
 
 enum class ValueKind {
     Address,        // four decimal numbers 0-255 joined by dots
+    SubnetMask,     // an Address that is a subnet mask (core/AddressRules.h)
+    Gateway,        // an Address that can be a default gateway (core/AddressRules.h)
     Port,           // decimal 0-65535
     Pid,            // decimal 0-8191
     Unsigned16,     // decimal 0-65535 (program numbers, CAM watchdog interval)

@@ -25,8 +25,8 @@ constexpr int kFirstT8Model = 30;
 
 const Row kNetworkRows[] = {
     value("ReceiverIP", kAlways, RECEIVER_IP, ValueKind::Address),
-    value("SubnetMask", kAlways, SUBNET_MASK, ValueKind::Address),
-    value("DefaultGateway", kAlways, DEFAULT_GATEWAY_IP, ValueKind::Address),
+    value("SubnetMask", kAlways, SUBNET_MASK, ValueKind::SubnetMask),
+    value("DefaultGateway", kAlways, DEFAULT_GATEWAY_IP, ValueKind::Gateway),
     value("StatusDestinationIP", UNICAST_STATUS_IP, UNICAST_STATUS_IP, ValueKind::Address),
     value("StatusDestinationPort", UNICAST_STATUS_PORT, UNICAST_STATUS_PORT, ValueKind::Port),
     onOff("IGMPFilter", kAlways, IGMP_ENABLE),

@@ -1,10 +1,13 @@
 #include "commands/CommandText.h"
 
 #include <cctype>
-#include <cstdio>
+#include <cstdint>
 #include <strings.h>
 
 #include <cstring>
+
+#include "core/AddressRules.h"
+#include "core/UdpSocket.h"
 
 namespace {
 
@@ -13,10 +16,10 @@ bool isBlank(char c)
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-// Reads one number at `p` as the address test does: blanks, an optional sign
+// Reads one number at `p` as a lone address is read: blanks, an optional sign
 // and at least one decimal digit. The value is the unsigned 32-bit form of
 // the signed number, saturated: anything that does not fit a signed 32-bit
-// number counts as the largest value, which every test rejects.
+// number counts as the largest value.
 bool readNumber(const char*& p, unsigned int& value)
 {
     while (isBlank(*p))
@@ -43,9 +46,11 @@ bool readNumber(const char*& p, unsigned int& value)
     return true;
 }
 
-bool inRange(unsigned int value, unsigned int low, unsigned int high)
+// The host-order address of a whole address text; false for a null text or
+// anything but four decimal numbers 0-255 separated by single dots.
+bool wholeAddress(const char* text, uint32_t& address)
 {
-    return value >= low && value <= high;
+    return text != nullptr && parseIPv4(text, address);
 }
 
 }  // namespace
@@ -69,26 +74,34 @@ bool readDottedQuad(const char* text, unsigned int numbers[4])
 
 bool validIP(const char* text)
 {
-    unsigned int n[4];
-    return readDottedQuad(text, n) && inRange(n[0], 1, 255) && inRange(n[1], 0, 255) && inRange(n[2], 0, 255) &&
-           inRange(n[3], 1, 255);
+    uint32_t a = 0;
+    return wholeAddress(text, a) && (a >> 24) != 0 && (a & 0xFF) != 0;
 }
 
 bool validMask(const char* text)
 {
-    unsigned int n[4];
-    return readDottedQuad(text, n) && inRange(n[0], 1, 255) && inRange(n[1], 0, 255) && inRange(n[2], 0, 255) &&
-           inRange(n[3], 0, 252);
+    uint32_t mask = 0;
+    return wholeAddress(text, mask) && isSubnetMask(mask);
+}
+
+bool validReceiverAddress(const char* address, const char* mask)
+{
+    uint32_t a = 0;
+    uint32_t m = 0;
+    return validIP(address) && validMask(mask) && wholeAddress(address, a) && wholeAddress(mask, m) &&
+           isHostAddress(a, m);
+}
+
+bool validGateway(const char* text)
+{
+    uint32_t a = 0;
+    return validIP(text) && wholeAddress(text, a) && isGatewayAddress(a);
 }
 
 std::string canonicalAddress(const char* text)
 {
-    unsigned int n[4];
-    if (!readDottedQuad(text, n))
-        return std::string();
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u", n[0], n[1], n[2], n[3]);
-    return buffer;
+    uint32_t a = 0;
+    return wholeAddress(text, a) ? formatIPv4(a) : std::string();
 }
 
 bool acceptedWord(const char* word, const char* accepted)

@@ -10,19 +10,29 @@
 // Reads four decimal integers separated by dots from the start of `text`
 // (each may be preceded by blanks and a sign; anything after the fourth is
 // ignored), each taken as unsigned 32 bits (a negative number counts as very
-// large). False for a null text or fewer than four numbers.
+// large). False for a null text or fewer than four numbers. Only the choice
+// of the shell for a lone address reads this loosely; commands take
+// addresses whole (validIP).
 bool readDottedQuad(const char* text, unsigned int numbers[4]);
 
-// An acceptable receiver or gateway address: 1-255 . 0-255 . 0-255 . 1-255.
+// An acceptable receiver or destination address: the whole text is four
+// decimal numbers separated by single dots (leading zeros are decimal:
+// "10.000.0.1" is 10.0.0.1), 1-255 . 0-255 . 0-255 . 1-255, nothing before
+// or after.
 bool validIP(const char* text);
-// An acceptable subnet mask: 1-255 . 0-255 . 0-255 . 0-252 (bits need not be
-// contiguous).
+// An acceptable subnet mask: a whole address text with contiguous ones
+// followed by zeros, from 128.0.0.0 to 255.255.255.252.
 bool validMask(const char* text);
+// An address and mask a receiver can be given as its own: validIP, validMask,
+// and a unicast host address of that subnet (core/AddressRules.h).
+bool validReceiverAddress(const char* address, const char* mask);
+// An acceptable default gateway: validIP, and neither multicast nor in
+// 240.0.0.0/4.
+bool validGateway(const char* text);
 
-// The "%u.%u.%u.%u" text of the four numbers of an address that validIP or
-// validMask accepted ("1.2.3.4x" becomes "1.2.3.4"); "" when `text` does not
-// hold four numbers. Use it wherever an accepted address is used, written or
-// compared.
+// The canonical dotted text of an address that validIP or validMask accepted
+// ("010.1.1.1" becomes "10.1.1.1"); "" for any other text. Use it wherever an
+// accepted address is used, written or compared.
 std::string canonicalAddress(const char* text);
 
 // True when `word` begins with `accepted`, compared without regard to case

@@ -22,14 +22,23 @@ Receiver* loginTest()
     return receiver;
 }
 
-bool livenessTest(Receiver& receiver)
+void printNotResponding()
 {
+    std::printf("\nDevice is not responding.\n");
+}
+
+bool livenessTest(Receiver& receiver, bool* reconnected)
+{
+    if (reconnected != nullptr)
+        *reconnected = false;
     if (receiver.connected(kLivenessWaitMs))
         return true;
+    if (reconnected != nullptr)
+        *reconnected = true;
     KAVIX_ERRORS error = ERR_NONE;
     if (receiver.connect(kLivenessWaitMs, error, false))
         return true;
-    std::printf("\nDevice is not responding.\n");
+    printNotResponding();
     return false;
 }
 
@@ -49,6 +58,30 @@ Receiver* commonChecks(ReceiverParameter governing)
     if (governing != ALL_PARAMETERS && !governingParameterTest(*receiver, governing))
         return nullptr;
     return receiver;
+}
+
+Receiver* statusChecks(StatusRead read)
+{
+    Receiver* rx = loginTest();
+    bool reconnected = false;
+    if (rx == nullptr || !livenessTest(*rx, &reconnected))
+        return nullptr;
+    const Receiver::ConnectStatus fetched = reconnected ? rx->connectStatus() : Receiver::CONNECT_STATUS_NONE;
+    if (fetched == Receiver::CONNECT_STATUS_MISSING) {
+        printNotResponding();
+        return nullptr;
+    }
+    if (read == StatusRead::SETTINGS_AND_STATUS)
+        refreshSettings(*rx);
+    if (fetched == Receiver::CONNECT_STATUS_NONE && (read != StatusRead::NONE || reconnected)) {
+        const bool answered = rx->getStatus();
+        (void)rx->updateStatus();
+        if (!answered) {
+            printNotResponding();
+            return nullptr;
+        }
+    }
+    return rx;
 }
 
 void refreshStatus(Receiver& receiver)

@@ -22,8 +22,13 @@ Receiver* loginTest();
 
 // The liveness test: the receiver answers its family's probe within 2 ms, or
 // its sockets can be opened again; else prints "\nDevice is not responding.\n"
-// and answers false.
-bool livenessTest(Receiver& receiver);
+// and answers false. `reconnected`, when given, tells whether the sockets
+// were opened again (Receiver::connectStatus then says what status came).
+bool livenessTest(Receiver& receiver, bool* reconnected = nullptr);
+
+// Prints the liveness test's message, "\nDevice is not responding.\n": also
+// the message of a command that got no answer it needs to show anything.
+void printNotResponding();
 
 // The governing-parameter test: the model has `governing`; else prints
 // "\nCommand not available for this receiver model.\n" and answers false.
@@ -35,8 +40,26 @@ bool governingParameterTest(Receiver& receiver, ReceiverParameter governing);
 // test's message printed).
 Receiver* commonChecks(ReceiverParameter governing = ALL_PARAMETERS);
 
+// What a command that shows or exports the receiver's status reads first.
+enum class StatusRead {
+    NONE,                // nothing: the values as last read (device screen, XML status)
+    STATUS,              // the status refresh
+    SETTINGS_AND_STATUS  // readCurrentSettings, then the status refresh (LAN screen)
+};
+
+// The checks of a command that shows or exports the receiver's status: the
+// login and liveness tests, then `read`. A command shows only what came: when
+// no status packet was accepted, it prints "\nDevice is not responding.\n"
+// and gets null, before it prints or writes any value. The status that
+// connect fetched when the liveness test opened the sockets again stands for
+// the refresh (a command waits through one unanswered status poll at most);
+// a receiver reconnected without such a status (no status port) is polled
+// once even when `read` is NONE, since it did not answer its probe.
+Receiver* statusChecks(StatusRead read);
+
 // The status refresh: getStatus, then updateStatus; results ignored (a
-// receiver that does not answer keeps the values it had).
+// receiver that does not answer keeps the values it had). The refresh that
+// follows a change.
 void refreshStatus(Receiver& receiver);
 // Reads the receiver's tables back (readCurrentSettings); result ignored.
 void refreshSettings(Receiver& receiver);

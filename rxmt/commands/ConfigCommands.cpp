@@ -12,6 +12,8 @@ namespace {
 
 const char kSaveFailed[] = "\nError saving configuration.\n";
 const char kLoadFailed[] = "\nError loading configuration from file.\n";
+const char kApplyUnanswered[] =
+    "The receiver stopped answering while the configuration was being sent; it may now be partly configured.\n";
 
 // The load ends without a commit: nothing it stored stays pending.
 int loadFailed(Receiver& rx)
@@ -62,8 +64,13 @@ int load_command(const char* file)
             return loadFailed(*rx);
         (void)rx->setParameter(p, own);
     }
-    if (!rx->apply(ALL_PARAMETERS))
-        return loadFailed(*rx);
+    if (!rx->apply(ALL_PARAMETERS)) {
+        // The file was good: the fault is the receiver's, and what it took
+        // before it stopped answering stays.
+        const int result = loadFailed(*rx);
+        std::printf("%s", kApplyUnanswered);
+        return result;
+    }
     refreshStatus(*rx);
     std::printf("\nConfiguration loaded.\n");
     return 0;
@@ -71,7 +78,7 @@ int load_command(const char* file)
 
 int xmlStatus_command()
 {
-    Receiver* rx = commonChecks();
+    Receiver* rx = statusChecks(StatusRead::NONE);
     if (rx == nullptr)
         return -1;
     // A document cut short on its way out (a full disk under a redirection)

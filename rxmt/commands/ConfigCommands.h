@@ -10,9 +10,12 @@
 int save_command(const char* file);
 // Loads `file` (null: no file name given) and applies it with one apply,
 // keeping the receiver's own address, netmask and default gateway. A file
-// that cannot be read, or an apply that fails, leaves nothing pending.
+// that cannot be read, or an apply that fails, leaves nothing pending; an
+// apply that the receiver stopped answering also says that the receiver may
+// now be partly configured.
 int load_command(const char* file);
-// Prints the receiver's status document, as last read, on standard output.
+// Prints the receiver's status document, as last read, on standard output;
+// nothing when the receiver, reconnected, sent no status.
 int xmlStatus_command();
 
 #endif

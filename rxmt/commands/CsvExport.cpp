@@ -200,10 +200,9 @@ int appendStatusLine(const char* path, Build build)
     CsvFile file;
     if (!file.open(path))
         return -1;
-    Receiver* rx = commonChecks();
+    Receiver* rx = statusChecks(StatusRead::STATUS);
     if (rx == nullptr)
         return -1;
-    refreshStatus(*rx);
     std::string line = timeField();
     line += build(*rx);
     line += '\n';

@@ -1,7 +1,8 @@
 // Status lines appended to CSV files: one whole line per successful call,
 // beginning with the local time "%m/%d/%Y %R,", every field followed by a
-// comma. Nothing is written by a call whose checks fail. Each answers 0 when
-// the line was written and -1 otherwise.
+// comma. Nothing is written by a call whose checks fail or that got no
+// status from the receiver. Each answers 0 when the line was written and -1
+// otherwise.
 #ifndef RXMT_COMMANDS_CSVEXPORT_H
 #define RXMT_COMMANDS_CSVEXPORT_H
 

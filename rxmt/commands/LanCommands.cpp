@@ -50,7 +50,7 @@ int setip_command(const char* address, const char* mask)
     Receiver* rx = loginTest();
     if (rx == nullptr)
         return -1;
-    if (!validIP(address) || !validMask(mask)) {
+    if (!validReceiverAddress(address, mask)) {
         std::printf("Invalid receiver IP address or net mask specified.\n");
         return -1;
     }
@@ -73,7 +73,7 @@ int gateway_command(const char* gateway)
     Receiver* rx = loginTest();
     if (rx == nullptr)
         return -1;
-    if (!validIP(gateway)) {
+    if (!validGateway(gateway)) {
         std::printf("Invalid gateway IP address specified.\n");
         return -1;
     }

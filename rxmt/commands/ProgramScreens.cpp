@@ -263,7 +263,10 @@ int showGuide_command()
     Receiver* rx = commonChecks(SIZE_PROGRAM_GUIDE);
     if (rx == nullptr)
         return -1;
-    (void)rx->readProgramNames();
+    if (!rx->readProgramNames()) {
+        printNotResponding();
+        return -1;
+    }
 
     std::printf("\n\t\tProgram Guide Contents\n\n");
     const int size = tableSize(*rx, SIZE_PROGRAM_GUIDE);

@@ -92,11 +92,9 @@ void printSatelliteScreen(const SatelliteView& v)
 
 int showlaninterface_command()
 {
-    Receiver* rx = commonChecks();
+    Receiver* rx = statusChecks(StatusRead::SETTINGS_AND_STATUS);
     if (rx == nullptr)
         return -1;
-    refreshSettings(*rx);
-    refreshStatus(*rx);
     std::printf("\n\tNetwork Interface Settings:\n");
     std::printf("\n\tReceiver MAC Address:\t\t%s", text(*rx, RECEIVER_MAC).c_str());
     std::printf("\n\tReceiver IP:\t\t\t%s", text(*rx, RECEIVER_IP).c_str());
@@ -111,7 +109,7 @@ int showlaninterface_command()
 
 int showdevice_command()
 {
-    Receiver* rx = commonChecks();
+    Receiver* rx = statusChecks(StatusRead::NONE);
     if (rx == nullptr)
         return -1;
     const std::string model = printable(rx->enumToString(DEVICE_TYPE, current(*rx, DEVICE_TYPE)->asShort()));
@@ -130,20 +128,18 @@ int showdevice_command()
 
 int showsatelliteinterface_command()
 {
-    Receiver* rx = commonChecks();
+    Receiver* rx = statusChecks(StatusRead::STATUS);
     if (rx == nullptr)
         return -1;
-    refreshStatus(*rx);
     printSatelliteScreen(readSatelliteView(*rx));
     return 0;
 }
 
 int showlnb_command()
 {
-    Receiver* rx = commonChecks();
+    Receiver* rx = statusChecks(StatusRead::STATUS);
     if (rx == nullptr)
         return -1;
-    refreshStatus(*rx);
     if (!current(*rx, LNB_POWER)->asFlag()) {
         std::printf("\n\tLNB Power:\t\tOFF \n");
         return 0;
@@ -163,10 +159,9 @@ int showlnb_command()
 
 int showtraffic_command()
 {
-    Receiver* rx = commonChecks();
+    Receiver* rx = statusChecks(StatusRead::STATUS);
     if (rx == nullptr)
         return -1;
-    refreshStatus(*rx);
     std::printf("\nLAN interface statistics\n");
     std::printf("\tCumulative Ethernet Packets out: \t%s\n", text(*rx, TOTAL_ETHERNET_PACKETS_OUT).c_str());
     std::printf("\tCumulative Ethernet Packets in: \t%s\n", text(*rx, TOTAL_ETHERNET_PACKETS_IN).c_str());

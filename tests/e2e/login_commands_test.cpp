@@ -63,9 +63,9 @@ TEST_F(LoginCommands, RightPasswordLogsInAndReadsTheReceiver)
 {
     startSim();
     int result = -1;
-    // The tail after the fourth number is ignored and leading zeros are
-    // decimal: the receiver is asked at its canonical address.
-    EXPECT_EQ(runCommand([] { return login_command("127.0.0.005x", kWaitMs, false, kPassword); }, result), "");
+    // Leading zeros are decimal: the receiver is asked at its canonical
+    // address.
+    EXPECT_EQ(runCommand([] { return login_command("127.0.0.005", kWaitMs, false, kPassword); }, result), "");
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(session().loggedIn());
     ASSERT_NE(session().hdev(), nullptr);
@@ -187,6 +187,9 @@ TEST_F(LoginCommands, InvalidAddressEndsTheCurrentLogin)
         {"1.2.3", "Invalid receiver IP address specified: 1.2.3.\n"},
         {nullptr, "Invalid receiver IP address specified: .\n"},
         {"127.0.0.0", "Invalid receiver IP address specified: 127.0.0.0.\n"},
+        // Addresses are read whole: a tail is not cut off.
+        {"127.0.0.5x", "Invalid receiver IP address specified: 127.0.0.5x.\n"},
+        {"127.0.0.5.1", "Invalid receiver IP address specified: 127.0.0.5.1.\n"},
     };
     for (const Case& c : cases) {
         int result = 0;

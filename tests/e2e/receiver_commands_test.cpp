@@ -309,8 +309,12 @@ TEST_F(ReceiverCommands, LanSettingsReachTheReceiver)
         Bytes fields;  // bytes 2-17 of the network request; empty: nothing sent
     };
     const Case cases[] = {
-        {"gateway", [] { return gateway_command("127.000.0.253x"); }, "\nDefault gateway configuration OK \a \n",
+        {"gateway", [] { return gateway_command("127.000.0.253"); }, "\nDefault gateway configuration OK \a \n",
          {127, 0, 0, 5, 255, 255, 0, 0, 127, 0, 0, 253, 0x23, 0x8C, 0x00, 0x04}},
+        {"gateway with a tail", [] { return gateway_command("127.0.0.2.5"); },
+         "Invalid gateway IP address specified.\n", {}},
+        {"multicast gateway", [] { return gateway_command("224.0.0.1"); }, "Invalid gateway IP address specified.\n",
+         {}},
         {"gateway 0.0.0.0", [] { return gateway_command("0.0.0.0"); }, "Invalid gateway IP address specified.\n", {}},
         {"igmp off", [] { return igmp_command("Off"); }, "\nIGMP OFF. \a \n",
          {127, 0, 0, 5, 255, 255, 0, 0, 127, 0, 0, 253, 0x23, 0x8C, 0x00, 0x00}},

@@ -290,6 +290,20 @@ TEST_F(T6VCommands, LoadSaveGuideAndProgramCommands)
     EXPECT_EQ(sim.stateValue("vprogram.programs.2.number"), "0");
 }
 
+// A guide whose program names the receiver does not send is not shown as an
+// empty guide: the run says the receiver is not responding and fails.
+TEST_F(T6VCommands, GuideWithoutProgramNamesSaysSo)
+{
+    Simulator sim("127.0.0.98");
+    ASSERT_TRUE(sim.startWithConfig(modelReceiver("T6VCA", kMac, kPassword).merge(t6vPrograms()),
+                                    {"--refuse", "program_names"}))
+        << sim.log();
+    const ProcessResult r = runLoggedIn("127.0.0.98", {"-shguide"});
+    EXPECT_EQ(r.exitCode, 1) << describe(r);
+    EXPECT_EQ(r.out, "\n\nDevice is not responding.\n");
+    EXPECT_FALSE(filterDatagrams(sim.datagrams(), "program_names", "refused").empty());
+}
+
 // The password message (38 bytes, enciphered, signed with the new password)
 // and, with the new password, the reboot's reset message.
 TEST_F(T6VCommands, PasswordAndReboot)

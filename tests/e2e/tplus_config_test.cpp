@@ -388,3 +388,24 @@ TEST_F(TPlusCommands, SaveThenLoadIntoASecondReceiver)
     for (const RecordedDatagram& d : filterDatagrams(second.datagrams(), "fixed_keys"))
         EXPECT_EQ(d.bytes[1], 0x01) << "only reads";
 }
+
+// A good file loaded into a receiver that stops answering while the
+// configuration goes out: the load fails with the reader's line and then
+// says that the receiver stopped answering and may be partly configured.
+// The groups before the silent RF port were taken; nothing after it is sent.
+TEST_F(TPlusCommands, LoadThatTheReceiverStopsAnsweringSaysSo)
+{
+    ASSERT_TRUE(m_sim.startWithConfig(receiver("R6IDERO"), {"--refuse", "rf"})) << m_sim.log();
+    const std::string file = m_sim.folder() + "/r6.xml";
+    ProcessResult r = run(kAddress, {"-save", file});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    r = run(kAddress, {"-load", file});
+    EXPECT_EQ(r.exitCode, 1) << describe(r);
+    EXPECT_EQ(r.out,
+              "\nError loading configuration from file.\n"
+              "The receiver stopped answering while the configuration was being sent; it may now be partly "
+              "configured.\n\n");
+    EXPECT_FALSE(pidWrites(m_sim).empty());
+    EXPECT_EQ(filterDatagrams(m_sim.datagrams(), "rf", "refused").size(), 4u);
+    EXPECT_TRUE(filterDatagrams(m_sim.datagrams(), "network").empty());
+}

@@ -2,13 +2,15 @@
 // receivers: the login by address (either answer to the query, a wrong
 // password, a silent status port), every status screen, the CSV lines and the
 // XML status document, the RF, LNB, mode and LAN commands with the bytes the
-// receiver got, an address change the receiver follows, and reboot. Every
+// receiver got, an address change the receiver follows, the own addresses,
+// masks and gateways refused before anything is sent, and reboot. Every
 // case runs in a private network namespace of its own.
 #include "Harness.h"
 #include "SimConfig.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -302,3 +304,80 @@ TEST_F(TPlusReceiver, RebootOfAModelWithoutReset)
     EXPECT_EQ(r.out, "\nReceiver is not responding.\n\n");
     EXPECT_TRUE(filterDatagrams(m_sim.datagrams(), "reset").empty());
 }
+
+// A gateway is read whole and is never multicast: nothing is sent.
+TEST_F(TPlusReceiver, RefusedGatewaysSendNothing)
+{
+    start(kT6);
+    for (const char* gateway : {"127.0.0.2.5", "127.0.0.2x", "224.0.0.1"}) {
+        SCOPED_TRACE(gateway);
+        const ProcessResult r = run({"-gway", gateway});
+        EXPECT_EQ(r.exitCode, 1) << describe(r);
+        EXPECT_EQ(r.out, "Invalid gateway IP address specified.\n\n");
+    }
+    EXPECT_TRUE(filterDatagrams(m_sim.datagrams(), "network").empty());
+}
+
+namespace {
+
+struct OwnAddressCase {
+    const char* name;
+    const char* address;
+    const char* mask;
+    const char* sent;  // address and mask bytes of the network message; null: refused
+};
+
+void PrintTo(const OwnAddressCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TPlusOwnAddress : public ::testing::TestWithParam<OwnAddressCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
+
+    Simulator m_sim{kAddress};
+};
+
+}  // namespace
+
+// The receiver's own address must be a unicast host address of the subnet
+// its mask makes, and the mask contiguous from /1 to /30; anything else is
+// refused before anything reaches the receiver, which keeps its address.
+TEST_P(TPlusOwnAddress, OnlyAUnicastHostAddressIsSent)
+{
+    const OwnAddressCase& c = GetParam();
+    ASSERT_TRUE(m_sim.startWithConfig(kT6)) << m_sim.log();
+    const ProcessResult r = runRxmt({"-ip", kAddress, "-pw", kPassword, "-setip", c.address, c.mask});
+    const std::vector<Bytes> lan = recordedBytes(m_sim, "network");
+    if (c.sent == nullptr) {
+        EXPECT_EQ(r.exitCode, 1) << describe(r);
+        EXPECT_EQ(r.out, "Invalid receiver IP address or net mask specified.\n");
+        EXPECT_TRUE(filterDatagrams(m_sim.datagrams(), "network").empty());
+        EXPECT_EQ(m_sim.stateValue("address"), kAddress);
+        return;
+    }
+    EXPECT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_EQ(r.out, "\nIP address configuration OK \n");
+    ASSERT_EQ(lan.size(), 1u);
+    EXPECT_EQ(head(lan[0], 8), c.sent);
+    EXPECT_EQ(m_sim.stateValue("address"), c.address);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TPlusOwnAddress,
+    ::testing::Values(OwnAddressCase{"HostOfA24", "127.0.0.6", "255.255.255.0", "7f000006ffffff00"},
+                      OwnAddressCase{"HostOfA30", "127.0.0.6", "255.255.255.252", "7f000006fffffffc"},
+                      OwnAddressCase{"LoopbackHost", "127.0.0.6", "255.0.0.0", "7f000006ff000000"},
+                      OwnAddressCase{"LimitedBroadcast", "255.255.255.255", "255.255.255.0", nullptr},
+                      OwnAddressCase{"Multicast", "224.0.0.1", "255.255.255.0", nullptr},
+                      OwnAddressCase{"Reserved", "240.0.0.1", "255.0.0.0", nullptr},
+                      OwnAddressCase{"ThisNetwork", "0.0.0.6", "255.0.0.0", nullptr},
+                      OwnAddressCase{"SubnetBroadcast", "127.0.0.255", "255.255.255.0", nullptr},
+                      OwnAddressCase{"SubnetNetworkAddress", "127.0.0.4", "255.255.255.252", nullptr},
+                      OwnAddressCase{"MaskWithHoles", "127.0.0.6", "255.0.255.0", nullptr},
+                      OwnAddressCase{"MaskOfTwoAddresses", "127.0.0.6", "255.255.255.254", nullptr},
+                      OwnAddressCase{"MaskOfNothing", "127.0.0.6", "0.0.0.0", nullptr},
+                      OwnAddressCase{"AddressWithATail", "127.0.0.9x", "255.255.255.0", nullptr},
+                      OwnAddressCase{"MaskWithATail", "127.0.0.6", "255.255.255.0.0", nullptr}),
+    [](const ::testing::TestParamInfo<OwnAddressCase>& info) { return std::string(info.param.name); });

@@ -147,10 +147,19 @@ const std::vector<uint16_t>& widestModels()
 void checkValues(const std::string& value)
 {
     std::string stored = "unchanged";
-    if (checkValue(ValueKind::Address, value, stored))
+    const bool address = checkValue(ValueKind::Address, value, stored);
+    if (address)
         FUZZ_CHECK(dottedAddress(stored) && canonicalAddressText(stored) == stored);
     else
         FUZZ_CHECK(stored == "unchanged");
+    // A mask or gateway is an address with a rule more: stored the same way.
+    for (ValueKind kind : {ValueKind::SubnetMask, ValueKind::Gateway}) {
+        std::string narrower = "unchanged";
+        if (checkValue(kind, value, narrower))
+            FUZZ_CHECK(address && narrower == stored);
+        else
+            FUZZ_CHECK(narrower == "unchanged");
+    }
     const struct {
         ValueKind kind;
         long high;

@@ -226,6 +226,8 @@ def parse_args(argv, families):
                    help="stay silent on this service, port or command number (%s)" % ", ".join(services))
     p.add_argument("--fault-scope", action="append", default=[], metavar="SERVICE",
                    help="apply the faults only to these services or ports (default: all)")
+    p.add_argument("--fault-after", action="append", default=[], metavar="SERVICE",
+                   help="apply the faults only once a request of this service was taken (the login, say)")
     p.add_argument("--set", action="append", default=[], metavar="KEY=JSON",
                    help="set any configuration key to a JSON value")
     p.add_argument("--self-test", action="store_true", help="check the published vectors and exit")
@@ -258,6 +260,8 @@ def parse_args(argv, families):
         cfg["refuse"] = list(cfg.get("refuse") or []) + args.refuse
     if args.fault_scope:
         cfg["fault_scope"] = list(cfg.get("fault_scope") or []) + args.fault_scope
+    if args.fault_after:
+        cfg["fault_after"] = list(cfg.get("fault_after") or []) + args.fault_after
     for item in args.set:
         key, _, value = item.partition("=")
         if key not in defaults:
@@ -367,6 +371,7 @@ class Receiver:
         "flood_kind": "junk",
         "fault_scope": [],
         "fault_times": 0,
+        "fault_after": [],
     }
 
     # Options with a value: (option, type, help); the key is the option's
@@ -507,6 +512,7 @@ class Receiver:
         self.kinds = {name: svc.kind for name, svc in self.services().items()}
         self.refused = {self.service_of(x, families) for x in cfg["refuse"]}
         self.fault_scope = {self.service_of(x, families) for x in cfg["fault_scope"]}
+        self.fault_after = {self.service_of(x, families) for x in cfg["fault_after"]}
         self.fault_count = 0
 
         # Tables the receiver keeps, and what a factory reset restores.
@@ -833,6 +839,8 @@ class Receiver:
 
     def faulted(self, service):
         if self.fault_scope and not self.in_scope(service, self.fault_scope):
+            return False
+        if self.fault_after and not any(self.counts.get(name, 0) for name in self.fault_after):
             return False
         times = int_value(self.cfg["fault_times"])
         return times == 0 or self.fault_count < times

@@ -36,7 +36,7 @@ TEST(Exchange, FloodDoesNotStretchTheWait)
         return std::vector<Bytes>();
     });
     self = &peer;
-    const Exchange::Plan plan = {1, 200, false, nullptr};
+    const Exchange::Plan plan = {1, 200, Exchange::REFUSED_WAIT_ON, nullptr};
     uint8_t reply[2];
     const int64_t start = monotonicMs();
     EXPECT_EQ(Exchange::run(peer.client(), kReadRequest.data(), kReadRequest.size(), plan,
@@ -54,7 +54,7 @@ TEST(Exchange, FloodDoesNotStretchTheWait)
 
 TEST(Exchange, NoSocketSendsNothing)
 {
-    const Exchange::Plan plan = {4, 1000, false, nullptr};
+    const Exchange::Plan plan = {4, 1000, Exchange::REFUSED_ENDS_TRY, nullptr};
     uint8_t reply[2];
     UdpSocket closed;
     const int64_t start = monotonicMs();
@@ -76,7 +76,7 @@ TEST(Exchange, QueuedDatagramsAreDroppedBeforeTheFirstSend)
     });
     peer.sendToClient(filled(8, 0x11));  // stale, already queued
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const Exchange::Plan plan = {2, 150, false, nullptr};
+    const Exchange::Plan plan = {2, 150, Exchange::REFUSED_WAIT_ON, nullptr};
     uint8_t reply[8] = {};
     EXPECT_EQ(Exchange::run(peer.client(), kReadRequest.data(), kReadRequest.size(), plan,
                             [](const uint8_t*, int n) { return n == 8; }, reply, sizeof reply),
@@ -85,11 +85,56 @@ TEST(Exchange, QueuedDatagramsAreDroppedBeforeTheFirstSend)
     EXPECT_EQ(peer.requests(), 2);
 }
 
+// The two rules for a refused datagram: dropped while the try waits on to its
+// deadline, or the end of its try (one datagram per try), after which the
+// request goes again at once.
+TEST(Exchange, ARefusedDatagramEndsItsTryOrIsDropped)
+{
+    const struct {
+        const char* what;
+        Exchange::Refused refused;
+        int64_t atLeastMs;  // time until the answer to request 1
+        int64_t belowMs;
+    } cases[] = {
+        {"dropped: try 0 waits out its 1000 ms", Exchange::REFUSED_WAIT_ON, 990, 3000},
+        {"one datagram per try: try 1 at once", Exchange::REFUSED_ENDS_TRY, 0, 800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Request 0 is answered by a wrong datagram, request 1 by the right one.
+        Peer peer([](int index, const Bytes&) { return std::vector<Bytes>{filled(index == 0 ? 3 : 8, 0x11)}; });
+        const Exchange::Plan plan = {4, 1000, c.refused, nullptr};
+        uint8_t reply[8] = {};
+        const int64_t start = monotonicMs();
+        EXPECT_EQ(Exchange::run(peer.client(), kReadRequest.data(), kReadRequest.size(), plan,
+                                [](const uint8_t*, int n) { return n == 8; }, reply, sizeof reply),
+                  8);
+        const int64_t elapsed = monotonicMs() - start;
+        EXPECT_EQ(peer.requests(), 2);
+        EXPECT_GE(elapsed, c.atLeastMs);
+        EXPECT_LT(elapsed, c.belowMs);
+    }
+
+    // Four wrong answers end four tries of 2 s within a moment, and none
+    // reaches the buffer.
+    Peer wrong([](int, const Bytes&) { return std::vector<Bytes>{filled(3, 0x55)}; });
+    const Exchange::Plan plan = {4, 2000, Exchange::REFUSED_ENDS_TRY, nullptr};
+    uint8_t reply[8];
+    std::memset(reply, 0xEE, sizeof reply);
+    const int64_t start = monotonicMs();
+    EXPECT_EQ(Exchange::run(wrong.client(), kReadRequest.data(), kReadRequest.size(), plan,
+                            [](const uint8_t*, int n) { return n == 8; }, reply, sizeof reply),
+              -1);
+    EXPECT_LT(monotonicMs() - start, 1000);
+    EXPECT_EQ(wrong.requests(), 4);
+    EXPECT_EQ(reply[0], 0xEE);
+}
+
 // What a refused datagram can never do: reach the buffer.
 TEST(Exchange, OnlyTheMatchingDatagramIsCopied)
 {
     Peer peer([](int, const Bytes&) { return std::vector<Bytes>{filled(5, 0x33), filled(7, 0x44)}; });
-    const Exchange::Plan plan = {1, 300, false, nullptr};
+    const Exchange::Plan plan = {1, 300, Exchange::REFUSED_WAIT_ON, nullptr};
     uint8_t reply[16];
     std::memset(reply, 0xEE, sizeof reply);
     EXPECT_EQ(Exchange::run(peer.client(), kReadRequest.data(), kReadRequest.size(), plan,
@@ -146,26 +191,44 @@ TEST(StatusPoll, AcceptsOnlyTheExactLengthTheMacAndTheTypeCode)
     EXPECT_FALSE(StatusPoll::accepts(kRule, "", statusPacket(100, 112).data(), 100));
 }
 
-TEST(StatusPoll, RefusedRepliesNeverReachTheBufferAndTheRequestGoesAgain)
+TEST(StatusPoll, ARefusedReplyEndsItsTryAndTheRequestGoesAgain)
 {
-    // Request 0: the other layout's length, another type, another MAC; then
-    // request 1 is answered properly.
-    Peer peer([](int index, const Bytes& request) {
-        EXPECT_EQ(std::string(request.begin(), request.end()), "GGHHII");
-        if (index == 0)
-            return std::vector<Bytes>{statusPacket(102, 112), statusPacket(100, 99), statusPacket(100, 112, 1)};
-        return std::vector<Bytes>{statusPacket(100, 112)};
-    });
-    std::vector<uint8_t> buffer(1500, 0xEE);
-    EXPECT_EQ(StatusPoll::run(peer.client(), kRule, kMacText, 200, buffer.data(), 1500), 100);
-    EXPECT_EQ(peer.requests(), 2);
-    EXPECT_EQ(buffer[32], 112);
-    EXPECT_EQ(buffer[100], 0xEE);
+    // Request 0 is answered by one wrong packet, request 1 properly: the
+    // wrong one ends try 0 at once (not after its 2 s) and never reaches the
+    // buffer.
+    const struct {
+        const char* what;
+        Bytes wrong;
+    } cases[] = {
+        {"one byte too long", statusPacket(101, 112)},
+        {"the other layout's length", statusPacket(102, 112)},
+        {"another type code", statusPacket(100, 99)},
+        {"another MAC", statusPacket(100, 112, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes wrong = c.wrong;
+        Peer peer([wrong](int index, const Bytes& request) {
+            EXPECT_EQ(std::string(request.begin(), request.end()), "GGHHII");
+            return std::vector<Bytes>{index == 0 ? wrong : statusPacket(100, 112)};
+        });
+        std::vector<uint8_t> buffer(1500, 0xEE);
+        const int64_t start = monotonicMs();
+        EXPECT_EQ(StatusPoll::run(peer.client(), kRule, kMacText, 2000, buffer.data(), 1500), 100);
+        EXPECT_LT(monotonicMs() - start, 1000);
+        EXPECT_EQ(peer.requests(), 2);
+        EXPECT_EQ(buffer[32], 112);
+        EXPECT_EQ(buffer[39], 0x0C);
+        EXPECT_EQ(buffer[100], 0xEE);
+    }
 
-    // Nothing accepted in four tries: 0, and the buffer untouched.
+    // Nothing accepted in four tries: 0 within a moment, and the buffer
+    // untouched.
     Peer wrong([](int, const Bytes&) { return std::vector<Bytes>{statusPacket(101, 112)}; });
     std::vector<uint8_t> untouched(1500, 0xEE);
-    EXPECT_EQ(StatusPoll::run(wrong.client(), kRule, kMacText, 50, untouched.data(), 1500), 0);
+    const int64_t start = monotonicMs();
+    EXPECT_EQ(StatusPoll::run(wrong.client(), kRule, kMacText, 2000, untouched.data(), 1500), 0);
+    EXPECT_LT(monotonicMs() - start, 1000);
     EXPECT_EQ(wrong.requests(), StatusPoll::TRIES);
     EXPECT_EQ(untouched, std::vector<uint8_t>(1500, 0xEE));
 }
@@ -173,7 +236,7 @@ TEST(StatusPoll, RefusedRepliesNeverReachTheBufferAndTheRequestGoesAgain)
 TEST(StatusPoll, AStaleReplyAndAFloodAreNotTaken)
 {
     // A reply queued before the poll is dropped; a flood of wrong datagrams
-    // does not stretch the 4 tries of 100 ms.
+    // ends the 4 tries of 2 s at once, and none of it reaches the buffer.
     Peer* self = nullptr;
     Peer peer([&self](int, const Bytes&) {
         self->floodFor(150);
@@ -184,9 +247,7 @@ TEST(StatusPoll, AStaleReplyAndAFloodAreNotTaken)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::vector<uint8_t> buffer(1500, 0xEE);
     const int64_t start = monotonicMs();
-    EXPECT_EQ(StatusPoll::run(peer.client(), kRule, kMacText, 100, buffer.data(), 1500), 0);
-    const int64_t elapsed = monotonicMs() - start;
-    EXPECT_GE(elapsed, 390);
-    EXPECT_LT(elapsed, 1200);
-    EXPECT_EQ(buffer[0], 0xEE);
+    EXPECT_EQ(StatusPoll::run(peer.client(), kRule, kMacText, 2000, buffer.data(), 1500), 0);
+    EXPECT_LT(monotonicMs() - start, 1000);
+    EXPECT_EQ(buffer, std::vector<uint8_t>(1500, 0xEE));
 }

@@ -241,6 +241,11 @@ TEST_F(ProgramScreenTest, GuideListing)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(rx.programNameReads, readsBefore + 1);
 
+    // A program-name read that got no answer shows no guide.
+    rx.programNamesAnswer = false;
+    EXPECT_EQ(run([] { return showGuide_command(); }), "\nDevice is not responding.\n");
+    EXPECT_EQ(result, -1);
+
     installProgramModel(ProgramModelSizes(), {SIZE_PROGRAM_GUIDE});
     EXPECT_EQ(run([] { return showGuide_command(); }), "\nCommand not available for this receiver model.\n");
     EXPECT_EQ(result, -1);

@@ -212,7 +212,10 @@ TEST(ReceiverLink, SendConfigTriesUpToFourTimesAndNeedsAWholeAnswer)
         EXPECT_EQ(requests.size(), c.sends);
         for (const Bytes& b : requests)
             EXPECT_EQ(b, message);
-        if (!c.expected) {
+        if (c.expected) {
+            // A shorter answer ended its try at once: no 1 s wait.
+            EXPECT_LT(elapsed, 800);
+        } else {
             EXPECT_GE(elapsed, 3900);
             EXPECT_LT(elapsed, 6000);
         }
@@ -252,8 +255,11 @@ TEST(ReceiverLink, GetConfigTakesTheAnswerOfItsLengthIntoTheReply)
         KAVIX_ERRORS error;
         ASSERT_TRUE(r.connect(2, error, false));
         std::vector<unsigned char> reply(1500, '-');
+        const int64_t start = nowMs();
         EXPECT_EQ(r.getConfig(0, request.data(), reply.data(), static_cast<int>(request.size()), c.replyLength),
                   c.expected);
+        // Every try got one datagram: a shorter one ended its try at once.
+        EXPECT_LT(nowMs() - start, 800);
         EXPECT_EQ(std::string(reply.begin(), reply.begin() + static_cast<long>(c.reply.size())), c.reply);
         EXPECT_EQ(peer.requests().size(), c.sends);
         r.disconnect();

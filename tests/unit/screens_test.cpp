@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "CommandTestReceiver.h"
+#include "commands/ConfigCommands.h"
 #include "commands/CsvExport.h"
 #include "commands/ScreenCommands.h"
 #include "commands/Session.h"
@@ -307,6 +309,75 @@ TEST_F(Screens, LnbDeviceLanAndTraffic)
         EXPECT_EQ(result, 0);
         EXPECT_EQ(rx.settingsReads, c.settingsReads);
         EXPECT_TRUE(rx.applied.empty());
+    }
+}
+
+// A screen or export shows only status that came: without an accepted status
+// packet it prints the liveness message, no value, writes no line and fails.
+// A command waits through one unanswered status read at most: when the
+// liveness probe failed and the sockets were opened again, the status that
+// connect fetched stands for the refresh. The device screen and the XML
+// status show the values as last read while the receiver answers its probe.
+TEST_F(Screens, ScreensAndExportsShowOnlyStatusThatCame)
+{
+    struct Command {
+        const char* name;
+        std::function<int(const char* csv)> run;
+        bool refreshes;  // reads status even when the probe was answered
+        bool csv;        // appends a CSV line
+    };
+    const std::vector<Command> commands = {
+        {"lan", [](const char*) { return showlaninterface_command(); }, true, false},
+        {"device", [](const char*) { return showdevice_command(); }, false, false},
+        {"satellite", [](const char*) { return showsatelliteinterface_command(); }, true, false},
+        {"lnb", [](const char*) { return showlnb_command(); }, true, false},
+        {"traffic", [](const char*) { return showtraffic_command(); }, true, false},
+        {"basic csv", [](const char* csv) { return csvExport_command(false, csv); }, true, true},
+        {"extended csv", [](const char* csv) { return csvExport_command(true, csv); }, true, true},
+        {"satellite csv", [](const char* csv) { return showsatelliteinterface_command(csv); }, true, true},
+        {"xml status", [](const char*) { return xmlStatus_command(); }, false, false},
+    };
+    struct Link {
+        const char* name;
+        bool probeAnswered;
+        bool statusPort;  // connect fetches the status
+        bool statusAnswered;
+    };
+    const Link links[] = {
+        {"probe answered, status answered", true, false, true},
+        {"probe answered, no status", true, false, false},
+        {"reconnected, its status came", false, true, true},
+        {"reconnected, no status came", false, true, false},
+        {"reconnected without a status port, status answered", false, false, true},
+        {"reconnected without a status port, no status", false, false, false},
+    };
+    for (const Link& link : links) {
+        for (const Command& command : commands) {
+            SCOPED_TRACE(std::string(link.name) + ": " + command.name);
+            std::vector<TestReceiver::Word> extra = {{LNB_POWER, RO}};
+            if (link.statusPort)
+                extra.push_back({BROADCAST_STATUS_PORT, RO});
+            CommandTestReceiver& rx = receiver(extra, {{RECEIVER_MAC, "02-48-17-00-00-05"}, {LNB_POWER, "0"}});
+            rx.isConnected = link.probeAnswered;
+            rx.statusAnswer = link.statusAnswered;
+            const bool reads = command.refreshes || !link.probeAnswered;
+            const bool shown = link.statusAnswered || !reads;
+            int result = 0;
+            const std::string out = capture([&] { return command.run(m_csv.c_str()); }, result);
+            if (shown) {
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(out.find("not responding"), std::string::npos) << out;
+            } else {
+                EXPECT_EQ(out, "\nDevice is not responding.\n");
+                EXPECT_EQ(result, -1);
+            }
+            if (link.statusPort && !link.probeAnswered && !link.statusAnswered) {
+                EXPECT_EQ(rx.settingsReads, 0);  // nothing more is asked of it
+            }
+            EXPECT_EQ(rx.statusReads, reads ? 1 : 0);
+            EXPECT_EQ(readFile(m_csv).empty(), !(shown && command.csv));
+            std::remove(m_csv.c_str());
+        }
     }
 }
 

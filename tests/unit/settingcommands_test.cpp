@@ -198,8 +198,10 @@ TEST_F(SettingCommands, LanValues)
          "Invalid gateway IP address specified.\n", -1, {}, 0},
         {"gateway none", false, [] { return gateway_command(nullptr); }, "Invalid gateway IP address specified.\n", -1,
          {}, 0},
-        {"gateway canonical", false, [] { return gateway_command("10.0.00.1x"); },
+        {"gateway canonical", false, [] { return gateway_command("10.0.00.1"); },
          "\nDefault gateway configuration OK \a \n", 0, {{DEFAULT_GATEWAY_IP, "10.0.0.1"}}, 1},
+        {"gateway with a tail", false, [] { return gateway_command("10.0.0.1x"); },
+         "Invalid gateway IP address specified.\n", -1, {}, 0},
         {"igmp Off", false, [] { return igmp_command("Off"); }, "\nIGMP OFF. \a \n", 0, {{IGMP_ENABLE, "0"}}, 1},
         {"igmp empty", false, [] { return igmp_command(""); }, "\nIGMP configuration failed.\n", -1, {}, 0},
         {"dhcp ON", false, [] { return dhcp_command("ON"); }, "\nDHCP ON. \a \n", 0, {{DHCP_ENABLE, "1"}}, 1},
@@ -223,7 +225,7 @@ TEST_F(SettingCommands, AddressChangeEndsTheLogin)
     rx.appliedOutside = &applied;
     rx.deletedOutside = &deleted;
     int result = -1;
-    EXPECT_EQ(capture([] { return setip_command(" 010.1.2.3", "255.255.255.0 "); }, result),
+    EXPECT_EQ(capture([] { return setip_command("010.1.2.3", "255.255.255.0"); }, result),
               "\nIP address configuration OK \n");
     EXPECT_EQ(result, 0);
     ASSERT_EQ(applied.size(), 1u);

@@ -72,9 +72,9 @@ TEST(TPlusLogin, SignedReadOfThePidTable)
 }
 
 // The status poll takes only a packet of the generation's exact length, with
-// the receiver's MAC and type code; anything else is dropped and the wait
-// goes on. A poll that takes nothing leaves the buffer, the status packet
-// and the values as they were.
+// the receiver's MAC and type code; anything else ends its try, and the next
+// try asks again. A poll that takes nothing leaves the buffer, the status
+// packet and the values as they were.
 TEST(TPlusPoll, TakesOnlyTheReceiversPacket)
 {
     const Bytes good = statusPacket(true, 114);
@@ -96,7 +96,7 @@ TEST(TPlusPoll, TakesOnlyTheReceiversPacket)
         {"one byte more", {[&good] { Bytes b = good; b.push_back(0); return b; }()}, false, 4},
         {"other type code", {otherType}, false, 4},
         {"other MAC", {otherMac}, false, 4},
-        {"a flood, then the packet", {junk, junk, junk, otherMac, otherType, junk, junk, junk, junk, otherRate}, true, 1},
+        {"a wrong datagram ends its try; the packet comes in the next", {junk, otherRate}, true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,6 +110,7 @@ TEST(TPlusPoll, TakesOnlyTheReceiversPacket)
         const int before = peer.requests();
         std::vector<unsigned char> buffer(Receiver::STATUS_PACKET_SIZE, 0xEE);
         EXPECT_EQ(r.pollStatus(buffer.data(), 60), c.accepted ? 424 : 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the peer has every request
         EXPECT_EQ(peer.requests() - before, c.requests);
         for (const Bytes& request : peer.received())
             EXPECT_EQ(request, kPoll);

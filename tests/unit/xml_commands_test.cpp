@@ -84,6 +84,7 @@ struct FailedLoad {
     std::function<std::string(ConfigCommands&)> file;  // null text: no file name
     std::function<void(TableReceiver&)> prepare;
     size_t applies;  // apply calls made
+    const char* more = "";  // printed after the error
 };
 
 TEST_F(ConfigCommands, FailedLoadsReportTheErrorAndLeaveNothingPending)
@@ -104,7 +105,9 @@ TEST_F(ConfigCommands, FailedLoadsReportTheErrorAndLeaveNothingPending)
          [](TableReceiver&) {}, 0},
         {"receiver's own gateway unknown", good,
          [](TableReceiver& rx) { rx.getParameter(DEFAULT_GATEWAY_IP, CURRENT_PARAMETERS)->initAttributes(); }, 0},
-        {"apply fails", good, [](TableReceiver& rx) { rx.applyAnswer = false; }, 1},
+        {"apply fails", good, [](TableReceiver& rx) { rx.applyAnswer = false; }, 1,
+         "The receiver stopped answering while the configuration was being sent; it may now be partly "
+         "configured.\n"},
     };
     for (const FailedLoad& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +117,8 @@ TEST_F(ConfigCommands, FailedLoadsReportTheErrorAndLeaveNothingPending)
         ASSERT_TRUE(rx.setParameter(LBAND_FREQUENCY, "1300"));
         const std::string file = c.file ? c.file(*this) : std::string();
         int result = 0;
-        EXPECT_EQ(capture([&] { return load_command(c.file ? file.c_str() : nullptr); }, result), kLoadError);
+        EXPECT_EQ(capture([&] { return load_command(c.file ? file.c_str() : nullptr); }, result),
+                  std::string(kLoadError) + c.more);
         EXPECT_EQ(result, -1);
         EXPECT_EQ(rx.applied.size(), c.applies);
         EXPECT_FALSE(rx.anythingPending());

@@ -66,7 +66,7 @@ bool CommandTestReceiver::readCurrentSettings()
 bool CommandTestReceiver::getStatus()
 {
     ++statusReads;
-    return true;
+    return statusAnswer;
 }
 
 bool CommandTestReceiver::changePassword(const char* newPassword, const unsigned char*)

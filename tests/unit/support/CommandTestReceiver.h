@@ -23,6 +23,9 @@ public:
 
     // Answers.
     bool isConnected = true;
+    // Whether a status read (getStatus, also the one of connect on a model
+    // with BROADCAST_STATUS_PORT) brings a packet.
+    bool statusAnswer = true;
     // When false, connect() fails: the receiver gets one configuration
     // port and an address that cannot be connected to.
     bool socketsOpen = true;

@@ -113,7 +113,7 @@ void TableReceiver::clearIndexedParameters()
 bool TableReceiver::readProgramNames()
 {
     ++programNameReads;
-    return true;
+    return programNamesAnswer;
 }
 
 namespace {

@@ -35,6 +35,8 @@ public:
     bool tableWritesPending() const;
 
     int programNameReads = 0;
+    // Whether a program-name read is answered.
+    bool programNamesAnswer = true;
     int cancels = 0;
 
     bool apply(ReceiverParameter p) override;
