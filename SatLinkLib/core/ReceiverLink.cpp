@@ -219,8 +219,8 @@ bool Receiver::sendConfig(int index, const unsigned char* message, int length)
 // Sends `requestLength` bytes on configuration socket `index` up to 4 times;
 // a try succeeds when an answer arrives within 1 second that has at least
 // `replyLength` bytes (a longer one is cut to it), or any length when
-// `replyLength` is 0 (cut to 1500); a shorter answer ends the try. Only a successful answer reaches `reply`;
-// getConfigLength gives the length taken.
+// `replyLength` is 0 (cut to 1500); a shorter answer ends the try. Only a
+// successful answer reaches `reply`; getConfigLength gives the length taken.
 bool Receiver::getConfig(int index, const unsigned char* request, unsigned char* reply, int requestLength,
                          int replyLength)
 {

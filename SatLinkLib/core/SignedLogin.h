@@ -38,8 +38,7 @@ public:
     // characters of `password`, and makes up to TRIES tries of WAIT_MS each
     // against the dotted `address`, each reading one datagram (a shorter one
     // ends its try). True when an answer of at least `replyMinimum` bytes
-    // came. The block keeps the MAC and password
-    // whatever the result.
+    // came. The block keeps the MAC and password whatever the result.
     static bool run(pstruct* block, const std::string& macText, const std::string& password,
                     const std::string& address, const LoginExchange& exchange);
 };
