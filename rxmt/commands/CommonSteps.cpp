@@ -66,6 +66,8 @@ Receiver* statusChecks(StatusRead read)
     bool reconnected = false;
     if (rx == nullptr || !livenessTest(*rx, &reconnected))
         return nullptr;
+    // The status connect fetched when the sockets were opened again stands
+    // for the refresh.
     const Receiver::ConnectStatus fetched = reconnected ? rx->connectStatus() : Receiver::CONNECT_STATUS_NONE;
     if (fetched == Receiver::CONNECT_STATUS_MISSING) {
         printNotResponding();
@@ -73,13 +75,14 @@ Receiver* statusChecks(StatusRead read)
     }
     if (read == StatusRead::SETTINGS_AND_STATUS)
         refreshSettings(*rx);
+    // A receiver that did not answer its probe is asked once even for the
+    // values as last read.
     if (fetched == Receiver::CONNECT_STATUS_NONE && (read != StatusRead::NONE || reconnected)) {
-        const bool answered = rx->getStatus();
-        (void)rx->updateStatus();
-        if (!answered) {
+        if (!rx->getStatus()) {
             printNotResponding();
             return nullptr;
         }
+        (void)rx->updateStatus();
     }
     return rx;
 }
