@@ -53,6 +53,12 @@ bool wholeAddress(const char* text, uint32_t& address)
     return text != nullptr && parseIPv4(text, address);
 }
 
+// The first and the last number of an address are 1 to 255.
+bool outerNumbersSet(uint32_t address)
+{
+    return (address >> 24) != 0 && (address & 0xFF) != 0;
+}
+
 }  // namespace
 
 bool readDottedQuad(const char* text, unsigned int numbers[4])
@@ -75,7 +81,7 @@ bool readDottedQuad(const char* text, unsigned int numbers[4])
 bool validIP(const char* text)
 {
     uint32_t a = 0;
-    return wholeAddress(text, a) && (a >> 24) != 0 && (a & 0xFF) != 0;
+    return wholeAddress(text, a) && outerNumbersSet(a);
 }
 
 bool validMask(const char* text)
@@ -88,14 +94,14 @@ bool validReceiverAddress(const char* address, const char* mask)
 {
     uint32_t a = 0;
     uint32_t m = 0;
-    return validIP(address) && validMask(mask) && wholeAddress(address, a) && wholeAddress(mask, m) &&
+    return wholeAddress(address, a) && outerNumbersSet(a) && wholeAddress(mask, m) && isSubnetMask(m) &&
            isHostAddress(a, m);
 }
 
 bool validGateway(const char* text)
 {
     uint32_t a = 0;
-    return validIP(text) && wholeAddress(text, a) && isGatewayAddress(a);
+    return wholeAddress(text, a) && outerNumbersSet(a) && isGatewayAddress(a);
 }
 
 std::string canonicalAddress(const char* text)
