@@ -3,6 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+unsigned long s_unanswered = 0;
+
+}  // namespace
+
+unsigned long Exchange::unansweredCount()
+{
+    return s_unanswered;
+}
+
 int Exchange::run(UdpSocket* socket, const uint8_t* request, size_t length, const Plan& plan, const Matcher& match,
                   uint8_t* reply, size_t replyCapacity)
 {
@@ -10,11 +21,13 @@ int Exchange::run(UdpSocket* socket, const uint8_t* request, size_t length, cons
         return -1;
     socket->drain();
     uint8_t scratch[SCRATCH_SIZE];
+    bool sent = false;
     for (int attempt = 0; attempt < plan.tries; ++attempt) {
         if (plan.beforeTry)
             plan.beforeTry();
         if (!socket->send(request, length))
             continue;
+        sent = true;
         const int64_t deadline = monotonicMs() + std::max(plan.waitMs, 0);
         // Bounded by the deadline: every pass receives one datagram and the
         // loop ends once the deadline has passed, even while datagrams keep
@@ -37,5 +50,7 @@ int Exchange::run(UdpSocket* socket, const uint8_t* request, size_t length, cons
                 break;
         }
     }
+    if (sent)
+        ++s_unanswered;
     return -1;
 }

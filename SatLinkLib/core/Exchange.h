@@ -57,6 +57,12 @@ public:
     // try got one, or `socket` is null or closed (nothing is sent then).
     static int run(UdpSocket* socket, const uint8_t* request, size_t length, const Plan& plan, const Matcher& match,
                    uint8_t* reply, size_t replyCapacity);
+
+    // How many exchanges of this process sent their request and got no
+    // answer in any try. A caller compares it before and after a step to
+    // learn whether the receiver left one of the step's messages unanswered
+    // (rather than the step refusing to send).
+    static unsigned long unansweredCount();
 };
 
 #endif

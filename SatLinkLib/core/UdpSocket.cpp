@@ -27,6 +27,8 @@ bool parseIPv4(const std::string& text, uint32_t& address)
                 return false;
             ++pos;
         }
+        // Any count of digits, leading zeros included; the value stops the
+        // read once it passes 255, so a long number never overflows.
         size_t digits = 0;
         uint32_t value = 0;
         while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
@@ -34,8 +36,7 @@ bool parseIPv4(const std::string& text, uint32_t& address)
             if (value > 255)
                 return false;
             ++pos;
-            if (++digits > 3)
-                return false;
+            ++digits;
         }
         if (digits == 0)
             return false;

@@ -13,8 +13,9 @@
 int64_t monotonicMs();
 
 // Parses an IPv4 address text of exactly four decimal numbers 0-255 separated
-// by dots (leading zeros are decimal: "010.0.0.2" is 10.0.0.2). The result is
-// in host byte order. False for anything else; never reads octal or hex.
+// by dots (leading zeros, any number of them, are decimal: "010.0.0.2" and
+// "0010.0.0.2" are 10.0.0.2). The result is in host byte order. False for
+// anything else; never reads octal or hex.
 bool parseIPv4(const std::string& text, uint32_t& address);
 // The canonical dotted text of a host-order address.
 std::string formatIPv4(uint32_t address);

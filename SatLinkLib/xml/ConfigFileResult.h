@@ -8,7 +8,8 @@ enum ConfigSaveResult : int {
     CONFIG_SAVED = 0,
     CONFIG_SAVE_NO_MODEL_NAME = 1,  // the receiver's DEVICE_TYPE names no model (no root name)
     CONFIG_SAVE_WRITE_FAILED = 2,   // the file could not be written, or the path is no file to replace
-    CONFIG_SAVE_TABLE_NOT_READ = 3  // a table the file holds was never read (its read-back failed)
+    CONFIG_SAVE_VALUE_NOT_READ = 3  // a value the file holds was never read from the receiver (its status
+                                    // or read-back did not come) nor committed by an apply
 };
 
 // Receiver::loadConfigFromXML, in the order the checks run. Every code but

@@ -4,8 +4,11 @@
 // (ReceiverConfigContent.cpp).
 //
 // Every value taken from the file is checked by its kind before it is stored
-// (ConfigValues.h); a value that fails ends the reading with CONFIG_BAD_VALUE.
-// An attribute that is absent or empty stores the default its rule gives, or
+// (ConfigValues.h); a value that fails ends the reading with CONFIG_BAD_VALUE,
+// before anything is sent. So does an empty value (attribute or element text)
+// for a setting the model can write, and an absent value the apply could not
+// do without (a required row: the clear's "0" is no frequency or command
+// port). Any other absent attribute stores the default its rule gives, or
 // nothing (the value the clear gave stays). Results of stores are ignored: a
 // store the model refuses simply does not happen.
 #ifndef SATLINK_XML_CONFIGREADER_H
@@ -46,7 +49,8 @@ public:
         ValueKind kind;         // Value
         const char* words[3];   // Words: the accepted texts (unused ones null)
         const char* values[3];  // Words: what each stores
-        const char* absent;     // stored when absent or empty; null: nothing
+        const char* absent;     // stored when absent; null: nothing
+        bool required;          // absent refused while the model can write `target`
     };
     // A section of repeated entries: its element under CONTENT (read only when
     // the model has `condition`), the rows of its own attributes, and the rows
@@ -83,9 +87,10 @@ private:
     int cipherSaber(const TiXmlElement* content);
 
     // Shared helpers (ReceiverConfigReader.cpp).
-    // The attribute's text, or null when it is absent or empty.
+    // The attribute's text, or null when it is absent ("" when it is empty).
     static const char* given(const TiXmlElement* element, const char* attribute);
-    // The text of an element's first child when that is a non-empty text, else null.
+    // The text of an element's first child when that is a text; "" for an
+    // element without one; null when there is no element.
     static const char* elementText(const TiXmlElement* element);
     // `text` checked by `kind` into `stored`; false for null or a failed check.
     static bool valid(ValueKind kind, const char* text, std::string& stored);
@@ -125,7 +130,13 @@ constexpr ReceiverParameter kAlways = ALL_PARAMETERS;
 constexpr Row value(const char* attribute, ReceiverParameter condition, ReceiverParameter target, ValueKind kind,
                     const char* absent = nullptr)
 {
-    return {attribute, condition, target, Rule::Value, kind, {}, {}, absent};
+    return {attribute, condition, target, Rule::Value, kind, {}, {}, absent, false};
+}
+
+// A checked value that must be present while the model can write `target`.
+constexpr Row required(const char* attribute, ReceiverParameter condition, ReceiverParameter target, ValueKind kind)
+{
+    return {attribute, condition, target, Rule::Value, kind, {}, {}, nullptr, true};
 }
 
 // Two words: the first stores `first`, the second `second`.
@@ -134,7 +145,7 @@ constexpr Row words(const char* attribute, ReceiverParameter condition, Receiver
                     const char* absent)
 {
     return {attribute, condition, target, Rule::Words, ValueKind::Number, {firstWord, secondWord, nullptr},
-            {first, second, nullptr}, absent};
+            {first, second, nullptr}, absent, false};
 }
 
 constexpr Row onOff(const char* attribute, ReceiverParameter condition, ReceiverParameter target)
@@ -150,7 +161,7 @@ constexpr Row trueFalse(const char* attribute, ReceiverParameter condition, Rece
 // A value text of the target parameter, stored as its code.
 constexpr Row code(const char* attribute, ReceiverParameter condition, ReceiverParameter target, const char* absent)
 {
-    return {attribute, condition, target, Rule::Code, ValueKind::Number, {}, {}, absent};
+    return {attribute, condition, target, Rule::Code, ValueKind::Number, {}, {}, absent, false};
 }
 
 }  // namespace config_rows

@@ -1,6 +1,6 @@
 #include "xml/ConfigValues.h"
 
-#include "core/AddressRules.h"
+#include "core/SettingLimits.h"
 #include "core/UdpSocket.h"
 #include "core/itoa.h"
 
@@ -29,27 +29,27 @@ bool readDigits(const std::string& text, size_t& at, unsigned long max, unsigned
     return at > start;
 }
 
-bool checkInteger(const std::string& text, unsigned long max, std::string& stored)
+bool checkInteger(const std::string& text, unsigned long min, unsigned long max, std::string& stored)
 {
     size_t at = 0;
     unsigned long value = 0;
-    if (!readDigits(text, at, max, value) || at != text.size() || value > max)
+    if (!readDigits(text, at, max, value) || at != text.size() || value < min || value > max)
         return false;
     stored = unsignedText(value);
     return true;
 }
 
-// An address that passes `rule` as well (none: any address).
-bool checkAddress(const std::string& text, std::string& stored, bool (*rule)(uint32_t) = nullptr)
+bool checkAddress(const std::string& text, std::string& stored)
 {
     uint32_t address = 0;
-    if (!parseIPv4(text, address) || (rule != nullptr && !rule(address)))
+    if (!parseIPv4(text, address))
         return false;
     stored = formatIPv4(address);
     return true;
 }
 
-bool checkNumber(const std::string& text, std::string& stored)
+// A number whose value passes `inRange` as well (none: any).
+bool checkNumber(const std::string& text, std::string& stored, bool (*inRange)(double) = nullptr)
 {
     if (text.empty() || !(isDigit(text[0]) || text[0] == '.'))
         return false;
@@ -61,8 +61,15 @@ bool checkNumber(const std::string& text, std::string& stored)
     const double value = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value) || value < 0)
         return false;
+    if (inRange != nullptr && !inRange(value))
+        return false;
     stored = text;
     return true;
+}
+
+bool loFrequencyInRange(double mhz)
+{
+    return mhz <= static_cast<double>(LO_FREQUENCY_MAX_MHZ);
 }
 
 }  // namespace
@@ -72,19 +79,23 @@ bool checkValue(ValueKind kind, const std::string& text, std::string& stored)
     switch (kind) {
     case ValueKind::Address:
         return checkAddress(text, stored);
-    case ValueKind::SubnetMask:
-        return checkAddress(text, stored, isSubnetMask);
-    case ValueKind::Gateway:
-        return checkAddress(text, stored, isGatewayAddress);
     case ValueKind::Port:
     case ValueKind::Unsigned16:
-        return checkInteger(text, 65535, stored);
+        return checkInteger(text, 0, 65535, stored);
+    case ValueKind::CommandPort:
+        return checkInteger(text, 1, 65535, stored);
     case ValueKind::Pid:
-        return checkInteger(text, 8191, stored);
+        return checkInteger(text, 0, 8191, stored);
     case ValueKind::Byte:
-        return checkInteger(text, 255, stored);
+        return checkInteger(text, 0, 255, stored);
+    case ValueKind::GoldCode:
+        return checkInteger(text, 0, GOLD_CODE_MAX, stored);
     case ValueKind::Number:
         return checkNumber(text, stored);
+    case ValueKind::LBandFrequency:
+        return checkNumber(text, stored, lbandFrequencyInRange);
+    case ValueKind::LoFrequency:
+        return checkNumber(text, stored, loFrequencyInRange);
     }
     return false;
 }

@@ -10,6 +10,7 @@
 
 #include <tinyxml.h>
 
+#include "core/SettingLimits.h"
 #include "core/ValueTexts.h"
 #include "core/itoa.h"
 #include "xml/ConfigFileResult.h"
@@ -23,10 +24,12 @@ using namespace config_rows;
 // The first model number of the T8 family; files do not cross this line.
 constexpr int kFirstT8Model = 30;
 
+// The receiver's own address, mask and gateway are never sent from a file
+// (the load keeps the receiver's own): whole dotted quads are enough.
 const Row kNetworkRows[] = {
     value("ReceiverIP", kAlways, RECEIVER_IP, ValueKind::Address),
-    value("SubnetMask", kAlways, SUBNET_MASK, ValueKind::SubnetMask),
-    value("DefaultGateway", kAlways, DEFAULT_GATEWAY_IP, ValueKind::Gateway),
+    value("SubnetMask", kAlways, SUBNET_MASK, ValueKind::Address),
+    value("DefaultGateway", kAlways, DEFAULT_GATEWAY_IP, ValueKind::Address),
     value("StatusDestinationIP", UNICAST_STATUS_IP, UNICAST_STATUS_IP, ValueKind::Address),
     value("StatusDestinationPort", UNICAST_STATUS_PORT, UNICAST_STATUS_PORT, ValueKind::Port),
     onOff("IGMPFilter", kAlways, IGMP_ENABLE),
@@ -34,22 +37,22 @@ const Row kNetworkRows[] = {
 };
 
 const Row kNetworkPortRows[] = {
-    value("CommandPort", COMMAND_PORT, COMMAND_PORT, ValueKind::Port),
+    required("CommandPort", COMMAND_PORT, COMMAND_PORT, ValueKind::CommandPort),
     value("CSServerIP", CS_SERVER_IP, CS_SERVER_IP, ValueKind::Address),
     value("CSServerPort", CS_SERVER_PORT, CS_SERVER_PORT, ValueKind::Port),
 };
 
 const Row kSignalRows[] = {
-    value("RF", kAlways, LBAND_FREQUENCY, ValueKind::Number),
+    required("RF", kAlways, LBAND_FREQUENCY, ValueKind::LBandFrequency),
     onOff("AutoSR", AUTO_SYMBOL_RATE, AUTO_SYMBOL_RATE),
-    value("GoldCode", GOLD_CODE, GOLD_CODE, ValueKind::Number, ""),
+    value("GoldCode", GOLD_CODE, GOLD_CODE, ValueKind::GoldCode, ""),
     code("MODCOD", TARGET_MODCOD, TARGET_MODCOD, "0"),
     {"SearchType", DVB_SIGNAL_TYPE_CONTROL, DVB_SIGNAL_TYPE_CONTROL, Rule::Words, ValueKind::Number,
-     {"DVBS2", "DVBS", "AUTO"}, {"2", "1", "0"}, "0"},
+     {"DVBS2", "DVBS", "AUTO"}, {"2", "1", "0"}, "0", false},
 };
 
 const Row kLnbSpecRows[] = {
-    value("LOFrequency", LO_FREQUENCY, LO_FREQUENCY, ValueKind::Number, ""),
+    value("LOFrequency", LO_FREQUENCY, LO_FREQUENCY, ValueKind::LoFrequency, ""),
     words("HiLowBandTone", BAND_SWITCHING_TONE_FREQUENCY, BAND_SWITCHING_TONE_FREQUENCY, "22", "0", "44", "1", "0"),
 };
 
@@ -77,15 +80,16 @@ const struct {
 
 const char* ConfigReader::given(const TiXmlElement* element, const char* attribute)
 {
-    const char* text = element != nullptr ? element->Attribute(attribute) : nullptr;
-    return text != nullptr && text[0] != '\0' ? text : nullptr;
+    return element != nullptr ? element->Attribute(attribute) : nullptr;
 }
 
 const char* ConfigReader::elementText(const TiXmlElement* element)
 {
-    const TiXmlNode* first = element != nullptr ? element->FirstChild() : nullptr;
+    if (element == nullptr)
+        return nullptr;
+    const TiXmlNode* first = element->FirstChild();
     const TiXmlText* text = first != nullptr ? first->ToText() : nullptr;
-    return text != nullptr && text->Value()[0] != '\0' ? text->Value() : nullptr;
+    return text != nullptr ? text->Value() : "";
 }
 
 bool ConfigReader::valid(ValueKind kind, const char* text, std::string& stored)
@@ -116,9 +120,16 @@ int ConfigReader::readRows(const TiXmlElement* element, const Row* rows, size_t 
         const char* text = given(element, row.attribute);
         std::string stored;
         if (text == nullptr) {
+            if (row.required && m_rx.parameterWriteable(row.target))
+                return CONFIG_BAD_VALUE;
             if (row.absent == nullptr)
                 continue;
             stored = row.absent;
+        } else if (text[0] == '\0') {
+            // No value: refused for a setting that would be sent.
+            if (m_rx.parameterWriteable(row.target))
+                return CONFIG_BAD_VALUE;
+            continue;
         } else if (row.rule == Rule::Value) {
             if (!checkValue(row.kind, text, stored))
                 return CONFIG_BAD_VALUE;
@@ -215,16 +226,18 @@ int ConfigReader::signal(const TiXmlElement* element)
     if (r != CONFIG_LOADED)
         return r;
     // Below 200 the rate is in megasymbols per second; stored in kilosymbols
-    // per second with six decimals.
+    // per second with six decimals. It must be a rate the symbol rate
+    // command takes (0 only on a model with automatic symbol rate).
     const char* rate = given(element, "SymbolRate");
-    if (rate != nullptr && m_rx.parameterWriteable(SYMBOL_RATE)) {
+    if (m_rx.parameterWriteable(SYMBOL_RATE)) {
         std::string checked;
-        if (!checkValue(ValueKind::Number, rate, checked))
+        if (rate == nullptr || !checkValue(ValueKind::Number, rate, checked))
             return CONFIG_BAD_VALUE;
         float ksps = std::strtof(checked.c_str(), nullptr);
         if (ksps < 200)
             ksps = static_cast<float>(static_cast<double>(ksps) * 1000.0);
-        if (!std::isfinite(ksps))
+        const bool automatic = ksps == 0 && has(AUTO_SYMBOL_RATE);
+        if (!std::isfinite(ksps) || !(automatic || symbolRateInRange(static_cast<double>(ksps) / 1000.0)))
             return CONFIG_BAD_VALUE;
         char text[64];
         std::snprintf(text, sizeof text, "%f", static_cast<double>(ksps));
@@ -250,9 +263,14 @@ int ConfigReader::lnb(const TiXmlElement* spec, const TiXmlElement* control)
         r = readRows(control, kLnbControlRows);
     if (r != CONFIG_LOADED)
         return r;
-    // HiVoltageMode, where given, decides alone; else the voltage pair.
+    // HiVoltageMode, where given, decides alone; else the voltage pair. An
+    // empty one is no value: refused where the model has the switch, else
+    // as if absent.
     static const char* const kOnOff[] = {"ON", "OFF", nullptr};
-    if (const char* mode = given(control, "HiVoltageMode")) {
+    const char* mode = given(control, "HiVoltageMode");
+    if (mode != nullptr && mode[0] == '\0' && !has(HI_VOLTAGE_SWITCH))
+        mode = nullptr;
+    if (mode != nullptr) {
         const int i = wordIndex(kOnOff, mode);
         if (i < 0)
             return CONFIG_BAD_VALUE;
@@ -261,7 +279,7 @@ int ConfigReader::lnb(const TiXmlElement* spec, const TiXmlElement* control)
         return CONFIG_LOADED;
     }
     const char* voltages = given(spec, "PolaritySwitchingVoltages");
-    if (voltages == nullptr)
+    if (voltages == nullptr || (voltages[0] == '\0' && !has(HI_VOLTAGE_SWITCH) && !has(POLARITY_SWITCHING_VOLTAGE)))
         return CONFIG_LOADED;
     for (const auto& v : kVoltages) {
         if (std::strcmp(v.text, voltages) != 0)

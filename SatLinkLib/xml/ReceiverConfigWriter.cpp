@@ -1,10 +1,14 @@
 // Receiver::saveConfigToXML: the receiver's whole configuration, from its
 // current values, as one XML document. Every model writes the same layout;
 // what a model lacks is left out by hasParameter tests or written with the
-// empty value.
+// empty value. A document holds only values that came from the receiver (or
+// that an apply committed): one the model has but never read is no setting
+// of the receiver, and a file holding it would hand a made-up value to the
+// next load, so nothing is written then.
 #include "core/Receiver.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include <tinyxml.h>
@@ -23,25 +27,30 @@ public:
 
     // The root element, or null when the receiver's DEVICE_TYPE names no model.
     TiXmlElement* build();
-    // False when the document took a table entry that was never read: the
-    // table's read-back failed, and the document would hold empty entries
-    // in its place.
-    bool tablesRead() const { return !m_unreadEntry; }
+    // False when the document took a value the model has that was never
+    // read: its status or read-back did not come, and the document would
+    // hold an empty or made-up value in its place.
+    bool valuesRead() const { return !m_unread; }
 
 private:
     // A value never read is written as the empty text (an enumerated value
     // would otherwise render the text of 0).
     static std::string textOf(const ParameterValue* v) { return v->isSet() ? v->asString() : std::string(); }
-    // A table entry, noted when it was never read.
+    // A value or table entry, noted when it was never read.
     const ParameterValue* read(const ParameterValue* v)
     {
         if (!v->isSet())
-            m_unreadEntry = true;
+            m_unread = true;
         return v;
     }
 
     bool has(ReceiverParameter p) const { return m_rx.hasParameter(p); }
-    const ParameterValue* value(ReceiverParameter p) { return m_rx.getParameter(p, CURRENT_PARAMETERS); }
+    // A value the model lacks reads as the empty value without being noted.
+    const ParameterValue* value(ReceiverParameter p)
+    {
+        const ParameterValue* v = m_rx.getParameter(p, CURRENT_PARAMETERS);
+        return has(p) ? read(v) : v;
+    }
     const ParameterValue* at(ReceiverParameter p, int i)
     {
         return read(m_rx.getIndexedParameter(p, i, CURRENT_PARAMETERS));
@@ -89,8 +98,13 @@ private:
     void ipRemap(TiXmlElement* content);
     void cipherSaber(TiXmlElement* content);
 
+    // The symbol rate as the reader takes it back: in kilosymbols per
+    // second, or, below 200 (which the reader counts as megasymbols per
+    // second), in megasymbols per second.
+    std::string symbolRateText();
+
     Receiver& m_rx;
-    bool m_unreadEntry = false;
+    bool m_unread = false;
 };
 
 TiXmlElement* ConfigWriter::build()
@@ -140,7 +154,7 @@ void ConfigWriter::signal(TiXmlElement* satellite)
 {
     TiXmlElement* e = child(satellite, "SIGNAL");
     attribute(e, "RF", text(LBAND_FREQUENCY));
-    attribute(e, "SymbolRate", text(SYMBOL_RATE));
+    attribute(e, "SymbolRate", symbolRateText());
     if (has(AUTO_SYMBOL_RATE))
         attribute(e, "AutoSR", onOff(AUTO_SYMBOL_RATE));
     if (has(GOLD_CODE))
@@ -151,6 +165,17 @@ void ConfigWriter::signal(TiXmlElement* satellite)
         attribute(e, "MODCOD", text(TARGET_MODCOD));
     if (has(ISI_ENABLE) && flag(ISI_ENABLE))
         attribute(e, "ISI", text(INPUT_STREAM_IDENTIFIER));
+}
+
+std::string ConfigWriter::symbolRateText()
+{
+    const ParameterValue* rate = value(SYMBOL_RATE);
+    const double ksps = rate->asFloat();
+    if (!rate->isSet() || !(ksps > 0 && ksps < 200))
+        return textOf(rate);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g", ksps / 1000.0);
+    return text;
 }
 
 void ConfigWriter::lnb(TiXmlElement* satellite)
@@ -399,8 +424,8 @@ int Receiver::saveConfigToXML(const std::string& fileName)
     std::unique_ptr<TiXmlElement> root(writer.build());
     if (!root)
         return CONFIG_SAVE_NO_MODEL_NAME;
-    if (!writer.tablesRead())
-        return CONFIG_SAVE_TABLE_NOT_READ;
+    if (!writer.valuesRead())
+        return CONFIG_SAVE_VALUE_NOT_READ;
     TiXmlDocument document;
     document.LinkEndChild(root.release());
     return saveXmlFile(document, fileName) ? CONFIG_SAVED : CONFIG_SAVE_WRITE_FAILED;

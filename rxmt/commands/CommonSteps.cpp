@@ -10,7 +10,31 @@ namespace {
 // The wait of the liveness probe and of the reconnection: 2 ms per try.
 constexpr int kLivenessWaitMs = 2;
 
+// What the running command learned of its receiver's link.
+struct CommandLink {
+    bool reconnected = false;    // a liveness test opened the sockets again
+    bool statusMissing = false;  // a status poll, or that reconnection's status fetch, went unanswered
+};
+
+CommandLink s_command;
+
+// getStatus, then updateStatus; a status that does not come is noted. False
+// when none came.
+bool pollStatus(Receiver& receiver)
+{
+    const bool came = receiver.getStatus();
+    if (!came)
+        s_command.statusMissing = true;
+    (void)receiver.updateStatus();
+    return came;
+}
+
 }  // namespace
+
+void beginCommand()
+{
+    s_command = CommandLink();
+}
 
 Receiver* loginTest()
 {
@@ -33,13 +57,28 @@ bool livenessTest(Receiver& receiver, bool* reconnected)
         *reconnected = false;
     if (receiver.connected(kLivenessWaitMs))
         return true;
+    // The sockets this command opened again stay open: opening them once
+    // more would only wait again for the same silence.
+    if (s_command.reconnected)
+        return true;
     if (reconnected != nullptr)
         *reconnected = true;
     KAVIX_ERRORS error = ERR_NONE;
-    if (receiver.connect(kLivenessWaitMs, error, false))
+    if (connectReceiver(receiver, kLivenessWaitMs, error)) {
+        s_command.reconnected = true;
         return true;
+    }
     printNotResponding();
     return false;
+}
+
+bool connectReceiver(Receiver& receiver, int ms, KAVIX_ERRORS& error)
+{
+    if (!receiver.connect(ms, error, false))
+        return false;
+    if (receiver.connectStatus() == Receiver::CONNECT_STATUS_MISSING)
+        s_command.statusMissing = true;
+    return true;
 }
 
 bool governingParameterTest(Receiver& receiver, ReceiverParameter governing)
@@ -52,6 +91,7 @@ bool governingParameterTest(Receiver& receiver, ReceiverParameter governing)
 
 Receiver* commonChecks(ReceiverParameter governing)
 {
+    beginCommand();
     Receiver* receiver = loginTest();
     if (receiver == nullptr || !livenessTest(*receiver))
         return nullptr;
@@ -60,42 +100,68 @@ Receiver* commonChecks(ReceiverParameter governing)
     return receiver;
 }
 
-Receiver* statusChecks(StatusRead read)
+Receiver* statusChecks(StatusRead read, ParameterList settings)
 {
+    beginCommand();
     Receiver* rx = loginTest();
     bool reconnected = false;
     if (rx == nullptr || !livenessTest(*rx, &reconnected))
         return nullptr;
     // The status connect fetched when the sockets were opened again stands
     // for the refresh.
-    const Receiver::ConnectStatus fetched = reconnected ? rx->connectStatus() : Receiver::CONNECT_STATUS_NONE;
-    if (fetched == Receiver::CONNECT_STATUS_MISSING) {
+    if (s_command.statusMissing) {
         printNotResponding();
         return nullptr;
     }
-    if (read == StatusRead::SETTINGS_AND_STATUS)
+    const bool fetched = reconnected && rx->connectStatus() == Receiver::CONNECT_STATUS_ACCEPTED;
+    const bool settingsJustRead = read == StatusRead::SETTINGS_AND_STATUS;
+    if (settingsJustRead)
         refreshSettings(*rx);
     // A receiver that did not answer its probe is asked once even for the
     // values as last read.
-    if (fetched == Receiver::CONNECT_STATUS_NONE && (read != StatusRead::NONE || reconnected)) {
-        if (!rx->getStatus()) {
+    if (!fetched && (read != StatusRead::NONE || reconnected) && !pollStatus(*rx)) {
+        printNotResponding();
+        return nullptr;
+    }
+    if (!settingsRead(*rx, settings)) {
+        if (!settingsJustRead)
+            refreshSettings(*rx);
+        if (!settingsRead(*rx, settings)) {
             printNotResponding();
             return nullptr;
         }
-        (void)rx->updateStatus();
     }
     return rx;
 }
 
+bool settingsRead(Receiver& receiver, ParameterList values)
+{
+    for (size_t i = 0; i < values.count; ++i) {
+        const ReceiverParameter p = values.items[i];
+        if (receiver.hasParameter(p) && receiver.parameterWriteable(p) &&
+            !receiver.getParameter(p, CURRENT_PARAMETERS)->isSet())
+            return false;
+    }
+    return true;
+}
+
 void refreshStatus(Receiver& receiver)
 {
-    (void)receiver.getStatus();
-    (void)receiver.updateStatus();
+    if (s_command.statusMissing)
+        return;
+    (void)pollStatus(receiver);
 }
 
 void refreshSettings(Receiver& receiver)
 {
     (void)receiver.readCurrentSettings();
+}
+
+void readOnceMore(Receiver& receiver, bool settings)
+{
+    if (settings)
+        refreshSettings(receiver);
+    refreshStatus(receiver);
 }
 
 WriteStep::~WriteStep()

@@ -9,11 +9,35 @@
 #ifndef RXMT_COMMANDS_COMMONSTEPS_H
 #define RXMT_COMMANDS_COMMONSTEPS_H
 
+#include <cstddef>
 #include <string>
 
 #include "core/ReceiverParameter.h"
 
 class Receiver;
+
+// A list of parameters: the settings a screen shows, the values a command
+// needs. Made from an array.
+struct ParameterList {
+    const ReceiverParameter* items = nullptr;
+    size_t count = 0;
+
+    ParameterList() = default;
+    template <size_t N>
+    ParameterList(const ReceiverParameter (&list)[N]) : items(list), count(N)
+    {
+    }
+};
+
+// The start of a command: what an earlier command learned of the link
+// (below) is forgotten. The common checks and the status checks begin with
+// it; a command that makes its own checks calls it first.
+//
+// Within one command the receiver waits through one unanswered status poll
+// at most: once a status poll, or the status fetch of a reconnection, went
+// unanswered, the command's later status refreshes send nothing, and a
+// liveness test opens the sockets again once per command.
+void beginCommand();
 
 // The login test: the current receiver when one is held and logged in; else
 // prints "\nError: Not logged in to any device.  Use LOGIN command.\n" and
@@ -21,10 +45,17 @@ class Receiver;
 Receiver* loginTest();
 
 // The liveness test: the receiver answers its family's probe within 2 ms, or
-// its sockets can be opened again; else prints "\nDevice is not responding.\n"
-// and answers false. `reconnected`, when given, tells whether the sockets
-// were opened again (Receiver::connectStatus then says what status came).
+// its sockets can be opened again (once per command: a later failed probe in
+// the same command answers true without opening them again); else prints
+// "\nDevice is not responding.\n" and answers false. `reconnected`, when
+// given, tells whether this test opened the sockets again
+// (Receiver::connectStatus then says what status came).
 bool livenessTest(Receiver& receiver, bool* reconnected = nullptr);
+
+// Opens the receiver's sockets (Receiver::connect with `ms`, configuration
+// sockets too); a status fetch that did not come counts as this command's
+// unanswered status poll. True when the sockets are open.
+bool connectReceiver(Receiver& receiver, int ms, KAVIX_ERRORS& error);
 
 // Prints the liveness test's message, "\nDevice is not responding.\n": also
 // the message of a command that got no answer it needs to show anything.
@@ -34,10 +65,10 @@ void printNotResponding();
 // "\nCommand not available for this receiver model.\n" and answers false.
 bool governingParameterTest(Receiver& receiver, ReceiverParameter governing);
 
-// The common checks in their order: login test, liveness test and, unless
-// `governing` is ALL_PARAMETERS (no governing parameter), the
-// governing-parameter test. The current receiver, or null (with the failing
-// test's message printed).
+// The common checks in their order (after beginCommand): login test,
+// liveness test and, unless `governing` is ALL_PARAMETERS (no governing
+// parameter), the governing-parameter test. The current receiver, or null
+// (with the failing test's message printed).
 Receiver* commonChecks(ReceiverParameter governing = ALL_PARAMETERS);
 
 // What a command that shows or exports the receiver's status reads first.
@@ -47,22 +78,39 @@ enum class StatusRead {
     SETTINGS_AND_STATUS  // readCurrentSettings, then the status refresh (LAN screen)
 };
 
-// The checks of a command that shows or exports the receiver's status: the
-// login and liveness tests, then `read`. A command shows only what came: when
-// no status packet was accepted, it prints "\nDevice is not responding.\n"
-// and gets null, before it prints or writes any value. The status that
-// connect fetched when the liveness test opened the sockets again stands for
-// the refresh (a command waits through one unanswered status poll at most);
-// a receiver reconnected without such a status (no status port) is polled
-// once even when `read` is NONE, since it did not answer its probe.
-Receiver* statusChecks(StatusRead read);
+// The checks of a command that shows or exports the receiver's status (after
+// beginCommand): the login and liveness tests, then `read`. A command shows
+// only what came: when no status packet was accepted, it prints
+// "\nDevice is not responding.\n" and gets null, before it prints or writes
+// any value. The status that connect fetched when the liveness test opened
+// the sockets again stands for the refresh (a command waits through one
+// unanswered status poll at most); a receiver reconnected without such a
+// status (no status port) is polled once even when `read` is NONE, since it
+// did not answer its probe.
+//
+// `settings` are the settings the command shows: each the model has and can
+// write must hold a value read from the receiver (settingsRead). When one
+// never was (a read-back lost at the login), the receiver's settings are read
+// once more, unless `read` has just read them; when one still was not, the
+// command is answered as for a missing status.
+Receiver* statusChecks(StatusRead read, ParameterList settings = ParameterList());
+
+// True when every parameter of `values` that the model has and can write
+// holds a value read from the receiver or committed by an apply (one that
+// was never read would show or keep a value the receiver does not have).
+bool settingsRead(Receiver& receiver, ParameterList values);
 
 // The status refresh: getStatus, then updateStatus; results ignored (a
 // receiver that does not answer keeps the values it had). The refresh that
-// follows a change.
+// follows a change. Nothing is polled once this command found the status
+// missing.
 void refreshStatus(Receiver& receiver);
 // Reads the receiver's tables back (readCurrentSettings); result ignored.
 void refreshSettings(Receiver& receiver);
+// For a command that found a value it needs never read: the receiver's
+// settings (when `settings`), then its status, read once more (refreshSettings,
+// refreshStatus). The command then looks at its values again.
+void readOnceMore(Receiver& receiver, bool settings);
 
 // The write step. Writes are made in the order given and stop at the first
 // refused one; commit() then applies everything with apply(ALL_PARAMETERS).

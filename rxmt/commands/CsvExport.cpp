@@ -192,15 +192,16 @@ std::string satelliteFields(const SatelliteView& v)
     return line;
 }
 
-// Opens the file, runs the checks and the status refresh, then appends the
-// time field, the fields `build` makes and the line end in one write.
+// Opens the file, runs the checks and the status refresh (with the settings
+// the line holds), then appends the time field, the fields `build` makes and
+// the line end in one write.
 template <typename Build>
-int appendStatusLine(const char* path, Build build)
+int appendStatusLine(const char* path, ParameterList settings, Build build)
 {
     CsvFile file;
     if (!file.open(path))
         return -1;
-    Receiver* rx = statusChecks(StatusRead::STATUS);
+    Receiver* rx = statusChecks(StatusRead::STATUS, settings);
     if (rx == nullptr)
         return -1;
     std::string line = timeField();
@@ -213,7 +214,8 @@ int appendStatusLine(const char* path, Build build)
 
 int csvExport_command(bool extended, const char* path)
 {
-    return appendStatusLine(path, [extended](Receiver& rx) {
+    // Of the fields, only the receiver's address is a setting.
+    return appendStatusLine(path, kBasicFields, [extended](Receiver& rx) {
         std::string fields;
         addParameterFields(fields, rx, kBasicFields, sizeof kBasicFields / sizeof kBasicFields[0]);
         if (extended)
@@ -224,5 +226,6 @@ int csvExport_command(bool extended, const char* path)
 
 int showsatelliteinterface_command(const char* path)
 {
-    return appendStatusLine(path, [](Receiver& rx) { return satelliteFields(readSatelliteView(rx)); });
+    return appendStatusLine(path, satelliteViewSettings(),
+                            [](Receiver& rx) { return satelliteFields(readSatelliteView(rx)); });
 }

@@ -7,11 +7,12 @@
 #include "commands/CommandText.h"
 #include "commands/CommonSteps.h"
 #include "core/Receiver.h"
+#include "core/SettingLimits.h"
 
 namespace {
 
-constexpr int kMaxGoldCode = 262141;
-constexpr int kMaxInputStreamId = 255;
+constexpr int kMaxGoldCode = static_cast<int>(GOLD_CODE_MAX);
+constexpr int kMaxInputStreamId = static_cast<int>(INPUT_STREAM_IDENTIFIER_MAX);
 // Longest MODCOD key; a longer text is cut.
 constexpr size_t kMaxModcodKey = 63;
 
@@ -123,9 +124,10 @@ int isi_command(bool on)
     Receiver* rx = commonChecks(ISI_ENABLE);
     if (rx == nullptr)
         return -1;
-    // The login and liveness tests are made once more before the change.
-    rx = commonChecks();
-    if (rx == nullptr)
+    // The login and liveness tests are made once more before the change,
+    // within the same command.
+    rx = loginTest();
+    if (rx == nullptr || !livenessTest(*rx))
         return -1;
     if (writeOne(*rx, ISI_ENABLE, on ? "1" : "0", "\nError changing Input Stream Identifier state.\n") != 0)
         return -1;

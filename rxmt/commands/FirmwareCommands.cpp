@@ -36,6 +36,7 @@ struct PasswordCopy {
 
 int updateFirmware(const char* path, const FirmwareUpdateOptions& options)
 {
+    beginCommand();
     Receiver* rx = loginTest();
     if (rx == nullptr || !livenessTest(*rx))
         return -1;

@@ -47,6 +47,7 @@ int onOffCommand(const SwitchMessages& messages, const char* word)
 
 int setip_command(const char* address, const char* mask)
 {
+    beginCommand();
     Receiver* rx = loginTest();
     if (rx == nullptr)
         return -1;
@@ -70,6 +71,7 @@ int setip_command(const char* address, const char* mask)
 
 int gateway_command(const char* gateway)
 {
+    beginCommand();
     Receiver* rx = loginTest();
     if (rx == nullptr)
         return -1;

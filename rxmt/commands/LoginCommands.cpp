@@ -68,6 +68,7 @@ int login_command(const char* address, int wait, bool interactive, const char* p
     if (password != nullptr)
         std::strncpy(first.text, password, sizeof first.text - 1);
     session().beginLogin();
+    beginCommand();
     if (!valid) {
         std::printf("Invalid receiver IP address specified: %s.\n", given.c_str());
         return -1;
@@ -79,7 +80,7 @@ int login_command(const char* address, int wait, bool interactive, const char* p
     int error = -1;
     if (rx != nullptr) {
         KAVIX_ERRORS connectError = ERR_NONE;
-        error = rx->connect(kConnectWaitMs, connectError, false) ? 0 : static_cast<int>(connectError);
+        error = connectReceiver(*rx, kConnectWaitMs, connectError) ? 0 : static_cast<int>(connectError);
     }
     if (rx == nullptr || error != 0) {
         std::printf("Unable to communicate with receiver at IP address %s\n.", ip.c_str());

@@ -157,6 +157,24 @@ void printRawGroups(Receiver& rx, const std::vector<int>& groups)
     std::printf("\n");
 }
 
+// The flat listing after the checks: the refresh, then the PIDs in order.
+int listFlatPids(Receiver& rx)
+{
+    (void)rx.updateStatus();
+    refreshSettings(rx);
+
+    std::vector<int> pids;
+    const int size = tableSize(rx, SIZE_PID_LIST);
+    for (int i = 0; i < size; ++i) {
+        const uint16_t pid = tableNumber(rx, PID, i, CURRENT_PARAMETERS);
+        if (pid != FREE_PID)
+            pids.push_back(pid);
+    }
+    std::sort(pids.begin(), pids.end());
+    printMpeList(pids, 4);
+    return 0;
+}
+
 }  // namespace
 
 void printValueLayout(const std::vector<int>& values, const char* format, int firstLine, int perLine,
@@ -293,8 +311,10 @@ int showpids_command()
     Receiver* rx = commonChecks();
     if (rx == nullptr)
         return -1;
+    // The checks were made: the flat listing does not make them again (a
+    // receiver that does not answer would be waited for twice).
     if (!rx->hasParameter(SIZE_VPROGRAM_LIST))
-        return showpids_noprog();
+        return listFlatPids(*rx);
     (void)rx->updateStatus();
     refreshSettings(*rx);
 
@@ -311,17 +331,5 @@ int showpids_noprog()
     Receiver* rx = commonChecks();
     if (rx == nullptr)
         return -1;
-    (void)rx->updateStatus();
-    refreshSettings(*rx);
-
-    std::vector<int> pids;
-    const int size = tableSize(*rx, SIZE_PID_LIST);
-    for (int i = 0; i < size; ++i) {
-        const uint16_t pid = tableNumber(*rx, PID, i, CURRENT_PARAMETERS);
-        if (pid != FREE_PID)
-            pids.push_back(pid);
-    }
-    std::sort(pids.begin(), pids.end());
-    printMpeList(pids, 4);
-    return 0;
+    return listFlatPids(*rx);
 }

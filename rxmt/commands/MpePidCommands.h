@@ -18,8 +18,9 @@ int delpidmpe_command(const int* pids, int count);
 int showpids_command();
 
 // The flat-table branches. The add and delete make no checks of their own
-// (the command made them); the listing makes the login and liveness tests
-// and the refresh itself.
+// (the command made them); showpids_noprog, a command of its own, makes the
+// login and liveness tests and the refresh itself (showpids_command, which
+// made them already, lists without them).
 int addpidmpe_noprog(Receiver& rx, const int* pids, int count);
 int delpidmpe_noprog(Receiver& rx, const int* pids, int count);
 int showpids_noprog();

@@ -5,6 +5,7 @@
 #include "commands/CommandText.h"
 #include "commands/CommonSteps.h"
 #include "core/Receiver.h"
+#include "core/SettingLimits.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ int sym_command(float rate)
     refreshStatus(*rx);
     const bool hasAuto = rx->hasParameter(AUTO_SYMBOL_RATE);
     const double wide = rate;
-    if (!(rate == 0 && hasAuto) && !(wide >= 0.128 && wide <= 45.0)) {
+    if (!(rate == 0 && hasAuto) && !symbolRateInRange(wide)) {
         std::printf("\nInvalid symbol rate specified.  Valid range is 0.128 to 45.0 MSPS.\n");
         return -1;
     }
@@ -142,7 +143,7 @@ int rfreq_command(float frequency)
     if (rx == nullptr)
         return -1;
     refreshStatus(*rx);
-    if (!(frequency >= 950 && frequency <= 2150)) {
+    if (!lbandFrequencyInRange(frequency)) {
         std::printf("\nInvalid frequency specified.  Valid range is 950 to 2150 MHz.\n");
         return -1;
     }

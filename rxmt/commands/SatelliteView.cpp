@@ -20,6 +20,11 @@ std::string text(Receiver& rx, ReceiverParameter p)
     return printable(current(rx, p)->asString());
 }
 
+const ReceiverParameter kSettings[] = {
+    DVB_SIGNAL_TYPE_CONTROL, LBAND_FREQUENCY, AUTO_SYMBOL_RATE, SYMBOL_RATE,
+    TARGET_MODCOD,           GOLD_CODE,       ISI_ENABLE,       INPUT_STREAM_IDENTIFIER,
+};
+
 // Twice the uncorrectables count, taken as a signed 32-bit number.
 int32_t uncorrectableRate(int64_t uncorrectables)
 {
@@ -94,4 +99,9 @@ SatelliteView readSatelliteView(Receiver& rx)
     v.signalStrength = static_cast<long long>(
         current(rx, v.strengthInDbm ? SIGNAL_STRENGTH_AS_DBM : SIGNAL_STRENGTH_AS_PERCENTAGE)->asLong());
     return v;
+}
+
+ParameterList satelliteViewSettings()
+{
+    return ParameterList(kSettings);
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "commands/CommonSteps.h"
+
 class Receiver;
 
 struct SatelliteView {
@@ -42,5 +44,9 @@ struct SatelliteView {
 
 // Reads the view from the receiver's current values (texts made printable).
 SatelliteView readSatelliteView(Receiver& receiver);
+
+// The settings the view shows (the rest is status): what the receiver's
+// settings must hold before the view is shown (statusChecks).
+ParameterList satelliteViewSettings();
 
 #endif

@@ -10,6 +10,17 @@
 
 namespace {
 
+// The settings each screen shows; the rest is status.
+const ReceiverParameter kLanSettings[] = {RECEIVER_IP, SUBNET_MASK, DEFAULT_GATEWAY_IP,
+                                          COMMAND_PORT, DHCP_ENABLE, IGMP_ENABLE};
+const ReceiverParameter kLnbSettings[] = {LNB_POWER,
+                                          HI_VOLTAGE_SWITCH,
+                                          POLARITY_SWITCHING_VOLTAGE,
+                                          LONG_LINE_COMPENSATION_SWITCH,
+                                          POLARITY,
+                                          BAND_SWITCHING_TONE_FREQUENCY,
+                                          BAND};
+
 ParameterValue* current(Receiver& rx, ReceiverParameter p)
 {
     return rx.getParameter(p, CURRENT_PARAMETERS);
@@ -92,7 +103,7 @@ void printSatelliteScreen(const SatelliteView& v)
 
 int showlaninterface_command()
 {
-    Receiver* rx = statusChecks(StatusRead::SETTINGS_AND_STATUS);
+    Receiver* rx = statusChecks(StatusRead::SETTINGS_AND_STATUS, kLanSettings);
     if (rx == nullptr)
         return -1;
     std::printf("\n\tNetwork Interface Settings:\n");
@@ -128,7 +139,7 @@ int showdevice_command()
 
 int showsatelliteinterface_command()
 {
-    Receiver* rx = statusChecks(StatusRead::STATUS);
+    Receiver* rx = statusChecks(StatusRead::STATUS, satelliteViewSettings());
     if (rx == nullptr)
         return -1;
     printSatelliteScreen(readSatelliteView(*rx));
@@ -137,7 +148,7 @@ int showsatelliteinterface_command()
 
 int showlnb_command()
 {
-    Receiver* rx = statusChecks(StatusRead::STATUS);
+    Receiver* rx = statusChecks(StatusRead::STATUS, kLnbSettings);
     if (rx == nullptr)
         return -1;
     if (!current(*rx, LNB_POWER)->asFlag()) {

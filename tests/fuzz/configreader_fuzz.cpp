@@ -152,19 +152,13 @@ void checkValues(const std::string& value)
         FUZZ_CHECK(dottedAddress(stored) && canonicalAddressText(stored) == stored);
     else
         FUZZ_CHECK(stored == "unchanged");
-    // A mask or gateway is an address with a rule more: stored the same way.
-    for (ValueKind kind : {ValueKind::SubnetMask, ValueKind::Gateway}) {
-        std::string narrower = "unchanged";
-        if (checkValue(kind, value, narrower))
-            FUZZ_CHECK(address && narrower == stored);
-        else
-            FUZZ_CHECK(narrower == "unchanged");
-    }
     const struct {
         ValueKind kind;
+        long low;
         long high;
-    } integers[] = {
-        {ValueKind::Port, 65535}, {ValueKind::Pid, 8191}, {ValueKind::Unsigned16, 65535}, {ValueKind::Byte, 255}};
+    } integers[] = {{ValueKind::Port, 0, 65535},       {ValueKind::CommandPort, 1, 65535},
+                    {ValueKind::Pid, 0, 8191},         {ValueKind::Unsigned16, 0, 65535},
+                    {ValueKind::Byte, 0, 255},         {ValueKind::GoldCode, 0, 262141}};
     for (const auto& kind : integers) {
         stored = "unchanged";
         if (!checkValue(kind.kind, value, stored)) {
@@ -172,15 +166,26 @@ void checkValues(const std::string& value)
             continue;
         }
         FUZZ_CHECK(decimalText(stored) && stored[0] != '-' && (stored == "0" || stored[0] != '0'));
-        FUZZ_CHECK(stored.size() <= 5 && std::atol(stored.c_str()) <= kind.high);
+        FUZZ_CHECK(stored.size() <= 6 && std::atol(stored.c_str()) >= kind.low &&
+                   std::atol(stored.c_str()) <= kind.high);
     }
-    stored = "unchanged";
-    if (checkValue(ValueKind::Number, value, stored)) {
-        FUZZ_CHECK(stored == value);
-        const double number = std::strtod(stored.c_str(), nullptr);
-        FUZZ_CHECK(std::isfinite(number) && number >= 0.0);
-    } else {
-        FUZZ_CHECK(stored == "unchanged");
+    // Numbers, and numbers with the range of their setting: stored as given.
+    const struct {
+        ValueKind kind;
+        double low;
+        double high;
+    } numbers[] = {{ValueKind::Number, 0.0, HUGE_VAL},
+                   {ValueKind::LBandFrequency, 950.0, 2150.0},
+                   {ValueKind::LoFrequency, 0.0, 32767.0}};
+    for (const auto& kind : numbers) {
+        stored = "unchanged";
+        if (checkValue(kind.kind, value, stored)) {
+            FUZZ_CHECK(stored == value);
+            const double number = std::strtod(stored.c_str(), nullptr);
+            FUZZ_CHECK(std::isfinite(number) && number >= kind.low && number <= kind.high);
+        } else {
+            FUZZ_CHECK(stored == "unchanged");
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "commands/CommandText.h"
 
 // Addresses are read whole: four decimal numbers 0-255 separated by single
@@ -23,6 +25,13 @@ TEST(CommandText, AddressAndMaskTests)
         {"10.000.0.1", true, false, "10.0.0.1"},
         {"01.002.003.004", true, false, "1.2.3.4"},
         {"255.255.255.000", false, true, "255.255.255.0"},
+        {"127.0.0.0005", true, false, "127.0.0.5"},
+        {"0010.0.0.1", true, false, "10.0.0.1"},
+        {"00000000000000000000000000001.2.3.4", true, false, "1.2.3.4"},
+        {"1.2.3.0000000000000000000000000000000000000255", true, false, "1.2.3.255"},
+        {"0000000000000000255.255.255.0", false, true, "255.255.255.0"},
+        {"1.2.3.00000000000000000000000000000000256", false, false, ""},
+        {"1.2.3.0000", false, false, "1.2.3.0"},
         // Tails, missing and extra parts, signs, blanks, empty parts.
         {"1.2.3.4x", false, false, ""},
         {"127.0.0.2.5", false, false, ""},
@@ -61,6 +70,11 @@ TEST(CommandText, AddressAndMaskTests)
     EXPECT_FALSE(validIP(nullptr));
     EXPECT_FALSE(validMask(nullptr));
     EXPECT_EQ(canonicalAddress(nullptr), "");
+    // Any count of leading zeros, however long the text; a long number is
+    // refused by its value.
+    const std::string zeros(1000000, '0');
+    EXPECT_EQ(canonicalAddress((zeros + "10.0.0." + zeros + "7").c_str()), "10.0.0.7");
+    EXPECT_FALSE(validIP(("10.0.0.1" + zeros).c_str()));
 }
 
 // A receiver's own address is a unicast host address of the subnet its mask

@@ -559,7 +559,11 @@ TEST(TPlusConfig, EveryReadRunsAfterAFailedOne)
 TEST(TPlusConfig, LoadLeavesTheFixedKeysAlone)
 {
     TempFolder dir;
-    LoopbackPeer peer(echoAndStatus(statusPacket(true, 117)));
+    // Tuned to 1200 MHz: a file can only carry a frequency the receivers tune.
+    Bytes status = statusPacket(true, 117);
+    status[62] = 0x2E;
+    status[63] = 0xE0;
+    LoopbackPeer peer(echoAndStatus(status));
     PeerReceiver<D6ODURO> r(peer, true, 117);
     ASSERT_TRUE(connect(r));
     ASSERT_TRUE(r.readCurrentSettings());

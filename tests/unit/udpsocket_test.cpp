@@ -20,7 +20,9 @@ TEST(ParseIPv4, AcceptsFourDecimalNumbersOnly)
         {"0x7f.0.0.1", false, ""},
         {"1..2.3", false, ""},
         {"", false, ""},
-        {"0001.2.3.4", false, ""},
+        {"0001.2.3.4", true, "1.2.3.4"},
+        {"1.2.3.00000000000000000000255", true, "1.2.3.255"},
+        {"1.2.3.0000000000000000000256", false, ""},
         {" 1.2.3.4", false, ""},
     };
     for (const Case& c : cases) {

@@ -85,6 +85,8 @@ struct FailedLoad {
     std::function<void(TableReceiver&)> prepare;
     size_t applies;  // apply calls made
     const char* more = "";  // printed after the error
+    const char* message = kLoadError;
+    int statusReads = 0;
 };
 
 TEST_F(ConfigCommands, FailedLoadsReportTheErrorAndLeaveNothingPending)
@@ -103,11 +105,27 @@ TEST_F(ConfigCommands, FailedLoadsReportTheErrorAndLeaveNothingPending)
              return t.write("bad.xml", f);
          },
          [](TableReceiver&) {}, 0},
-        {"receiver's own gateway unknown", good,
-         [](TableReceiver& rx) { rx.getParameter(DEFAULT_GATEWAY_IP, CURRENT_PARAMETERS)->initAttributes(); }, 0},
-        {"apply fails", good, [](TableReceiver& rx) { rx.applyAnswer = false; }, 1,
+        // The receiver's own settings never came: read once more, then the
+        // receiver is not responding (no fault of the file).
+        {"receiver's own gateway never read", good,
+         [](TableReceiver& rx) {
+             rx.getParameter(DEFAULT_GATEWAY_IP, CURRENT_PARAMETERS)->initAttributes();
+             rx.statusAnswer = false;
+         },
+         0, "", kNotResponding, 1},
+        {"receiver's own gateway not an address", good,
+         [](TableReceiver& rx) { rx.setCurrent({{DEFAULT_GATEWAY_IP, "gateway"}}); }, 0},
+        {"apply left a message unanswered", good,
+         [](TableReceiver& rx) {
+             rx.applyAnswer = false;
+             rx.applyUnanswered = true;
+         },
+         1,
          "The receiver stopped answering while the configuration was being sent; it may now be partly "
          "configured.\n"},
+        // Every message was answered, or none could be sent: no word of a
+        // receiver that stopped answering.
+        {"apply refused to send", good, [](TableReceiver& rx) { rx.applyAnswer = false; }, 1},
     };
     for (const FailedLoad& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,13 +136,15 @@ TEST_F(ConfigCommands, FailedLoadsReportTheErrorAndLeaveNothingPending)
         const std::string file = c.file ? c.file(*this) : std::string();
         int result = 0;
         EXPECT_EQ(capture([&] { return load_command(c.file ? file.c_str() : nullptr); }, result),
-                  std::string(kLoadError) + c.more);
+                  std::string(c.message) + c.more);
         EXPECT_EQ(result, -1);
         EXPECT_EQ(rx.applied.size(), c.applies);
         EXPECT_FALSE(rx.anythingPending());
         EXPECT_FALSE(rx.tableWritesPending());
-        EXPECT_EQ(rx.getParameter(LBAND_FREQUENCY, PENDING_PARAMETERS)->getM_value(), "1450.5");
-        EXPECT_EQ(rx.statusReads, 0);
+        if (c.message == kLoadError) {
+            EXPECT_EQ(rx.getParameter(LBAND_FREQUENCY, PENDING_PARAMETERS)->getM_value(), "1450.5");
+        }
+        EXPECT_EQ(rx.statusReads, c.statusReads);
     }
 }
 

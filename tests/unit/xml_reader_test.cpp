@@ -132,14 +132,8 @@ TEST_F(ReaderFiles, RefusedFilesGiveTheirCodeAndLeaveNothingPending)
          CONFIG_NO_TRANSPORT_STREAM},
         {"address part over 255", text(edit(t8File(), "\"127.0.0.9\"", "\"127.0.0.256\"")), false, CONFIG_BAD_VALUE},
         {"address of three parts", text(edit(t8File(), "\"255.0.0.0\"", "\"255.0.0\"")), false, CONFIG_BAD_VALUE},
-        {"a mask with holes", text(edit(t8File(), "\"255.0.0.0\"", "\"255.0.255.0\"")), false, CONFIG_BAD_VALUE},
-        {"a mask of one host", text(edit(t8File(), "\"255.0.0.0\"", "\"255.255.255.255\"")), false,
-         CONFIG_BAD_VALUE},
-        {"a multicast gateway", text(edit(t8File(), "DefaultGateway=\"127.0.0.1\"", "DefaultGateway=\"224.0.0.1\"")),
-         false, CONFIG_BAD_VALUE},
-        {"a reserved gateway",
-         text(edit(t8File(), "DefaultGateway=\"127.0.0.1\"", "DefaultGateway=\"255.255.255.255\"")), false,
-         CONFIG_BAD_VALUE},
+        {"mask with a tail", text(edit(t8File(), "\"255.0.0.0\"", "\"255.0.0.0x\"")), false, CONFIG_BAD_VALUE},
+        {"gateway of five parts", text(edit(t8File(), "\"127.0.0.1\"", "\"127.0.0.1.5\"")), false, CONFIG_BAD_VALUE},
         {"port over 65535", text(edit(t8File(), "\"9000\"", "\"65536\"")), false, CONFIG_BAD_VALUE},
         {"negative frequency", text(edit(t8File(), "RF=\"1450.5\"", "RF=\"-1450.5\"")), false, CONFIG_BAD_VALUE},
         {"infinite symbol rate", text(edit(t8File(), "\"27500.000000\"", "\"inf\"")), false, CONFIG_BAD_VALUE},
@@ -169,6 +163,117 @@ TEST_F(ReaderFiles, RefusedFilesGiveTheirCodeAndLeaveNothingPending)
         auto rx = makeXmlReceiver(model, true);
         EXPECT_EQ(rx->loadConfigFromXML(c.path(*this), true), c.code);
         expectNothingPending(*rx, model);
+    }
+}
+
+// A value the apply could not send as written is refused before anything is
+// sent: an empty value of a setting, a value outside the range the command
+// that sets it takes, a malformed address, a word or text the setting does
+// not know, and a setting the apply cannot go without left out.
+TEST_F(ReaderFiles, ValuesThatCannotBeSentAreRefused)
+{
+    const struct {
+        const char* name;
+        bool flat;
+        const char* from;  // edited in the model's saved file
+        const char* to;
+    } cases[] = {
+        // Empty values.
+        {"empty frequency", false, "RF=\"1450.5\"", "RF=\"\""},
+        {"empty symbol rate", false, "SymbolRate=\"27500.000000\"", "SymbolRate=\"\""},
+        {"empty command port", false, "CommandPort=\"9000\"", "CommandPort=\"\""},
+        {"empty receiver address", false, "ReceiverIP=\"127.0.0.9\"", "ReceiverIP=\"\""},
+        {"empty mask", false, "SubnetMask=\"255.0.0.0\"", "SubnetMask=\"\""},
+        {"empty IGMP word", false, "IGMPFilter=\"ON\"", "IGMPFilter=\"\""},
+        {"empty gold code", false, "GoldCode=\"0\"", "GoldCode=\"\""},
+        {"empty MODCOD", false, "MODCOD=\"2/3 8PSK\"", "MODCOD=\"\""},
+        {"empty search type", false, "SearchType=\"DVBS2\"", "SearchType=\"\""},
+        {"empty ISI", false, "ISI=\"7\"", "ISI=\"\""},
+        {"empty LO frequency", false, "LOFrequency=\"10750\"", "LOFrequency=\"\""},
+        {"empty voltages", false, "\"12 &amp; 20\"", "\"\""},
+        {"empty tone", false, "HiLowBandTone=\"22\"", "HiLowBandTone=\"\""},
+        {"empty power", false, "Power=\"ON\"", "Power=\"\""},
+        {"empty carrier text", false, "<CARRIER_TO_LO>Carrier Freq. &gt;= L.O. Freq.</CARRIER_TO_LO>",
+         "<CARRIER_TO_LO />"},
+        {"empty PIDS mode", false, "PIDS=\"By VProgram\"", "PIDS=\"\""},
+        {"empty program type", false, "Type=\"Data Stream\"", "Type=\"\""},
+        {"empty program number", false, "<PROGRAM_NUMBER>202</PROGRAM_NUMBER>", "<PROGRAM_NUMBER />"},
+        {"empty audio PID", false, "<AUDIO_PID>514</AUDIO_PID>", "<AUDIO_PID></AUDIO_PID>"},
+        {"empty flag", false, "<SDT>No SDT</SDT>", "<SDT />"},
+        {"empty program port", false, "Port=\"5000\"", "Port=\"\""},
+        {"empty remap address", false, "Original_IP=\"239.1.1.1\"", "Original_IP=\"\""},
+        {"empty remap switch", false, "Enabled=\"true\"", "Enabled=\"\""},
+        {"empty status port", true, "StatusDestinationPort=\"7000\"", "StatusDestinationPort=\"\""},
+        {"empty PID", true, "Number=\"300\"", "Number=\"\""},
+        {"empty processing", true, "Processing=\"MPE\"", "Processing=\"\""},
+        {"empty destination", true, "IPAddress=\"10.9.9.9\" Port=\"7777\"", "IPAddress=\"\" Port=\"\""},
+        {"empty PMT PID", true, "PMTPID=\"1030\"", "PMTPID=\"\""},
+        {"empty watchdog", true, "WatchdogTimeout=\"30\"", "WatchdogTimeout=\"\""},
+        {"empty CA program", true, "<Program Number=\"101\" />", "<Program Number=\"\" />"},
+        {"empty iterations", true, "Iterations=\"20\"", "Iterations=\"\""},
+        {"empty high-voltage mode", true, "HiVoltageMode=\"ON\"", "HiVoltageMode=\"\""},
+        // Outside the range of the command that sets the value.
+        {"frequency that wraps on the wire", false, "RF=\"1450.5\"", "RF=\"99999\""},
+        {"frequency below 950", false, "RF=\"1450.5\"", "RF=\"949.9\""},
+        {"frequency above 2150", false, "RF=\"1450.5\"", "RF=\"2150.1\""},
+        {"frequency 0", true, "RF=\"1200\"", "RF=\"0\""},
+        {"symbol rate over 45 Msps", false, "\"27500.000000\"", "\"45001\""},
+        {"symbol rate of 199.5 Msps", false, "\"27500.000000\"", "\"199.5\""},
+        {"symbol rate under 0.128 Msps", false, "\"27500.000000\"", "\"0.127\""},
+        {"symbol rate 0 without automatic rate", true, "\"30000.000000\"", "\"0\""},
+        {"command port 0", false, "CommandPort=\"9000\"", "CommandPort=\"0\""},
+        {"gold code over 262141", false, "GoldCode=\"0\"", "GoldCode=\"262142\""},
+        {"gold code with a fraction", false, "GoldCode=\"0\"", "GoldCode=\"1.5\""},
+        {"LO frequency over 32767", false, "LOFrequency=\"10750\"", "LOFrequency=\"32768\""},
+        {"ISI over 255", false, "ISI=\"7\"", "ISI=\"256\""},
+        // Malformed.
+        {"frequency with a unit", false, "RF=\"1450.5\"", "RF=\"1450.5MHz\""},
+        {"status address with a tail", true, "\"127.0.0.50\"", "\"127.0.0.50x\""},
+        {"receiver address of three parts", true, "ReceiverIP=\"127.0.0.21\"", "ReceiverIP=\"127.0.21\""},
+        {"unknown tone", false, "HiLowBandTone=\"22\"", "HiLowBandTone=\"33\""},
+        // Left out: the clear's 0 is no frequency, symbol rate or command port.
+        {"no frequency", false, " RF=\"1450.5\"", ""},
+        {"no symbol rate", true, " SymbolRate=\"30000.000000\"", ""},
+        {"no command port", false, " CommandPort=\"9000\"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XmlModel& model = c.flat ? flatPidModel() : t8ProgramModel();
+        auto rx = makeXmlReceiver(model, true);
+        const std::string path = write("case.xml", edit(c.flat ? flatFile() : t8File(), c.from, c.to));
+        EXPECT_EQ(rx->loadConfigFromXML(path, true), CONFIG_BAD_VALUE);
+        expectNothingPending(*rx, model);
+    }
+}
+
+// The file's own address, mask and gateway are never sent (the load keeps
+// the receiver's own): any whole address loads, as a receiver with such
+// settings saved it.
+TEST_F(ReaderFiles, TheReceiversOwnAddressSettingsNeedOnlyBeWholeAddresses)
+{
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+        ReceiverParameter parameter;
+        const char* stored;
+    } cases[] = {
+        {"a mask with holes", "\"255.0.0.0\"", "\"255.0.255.0\"", SUBNET_MASK, "255.0.255.0"},
+        {"a mask of one host", "\"255.0.0.0\"", "\"255.255.255.255\"", SUBNET_MASK, "255.255.255.255"},
+        {"a /31 mask", "\"255.0.0.0\"", "\"255.255.255.254\"", SUBNET_MASK, "255.255.255.254"},
+        {"mask 0.0.0.0", "\"255.0.0.0\"", "\"0.0.0.0\"", SUBNET_MASK, "0.0.0.0"},
+        {"a multicast gateway", "DefaultGateway=\"127.0.0.1\"", "DefaultGateway=\"224.0.0.1\"", DEFAULT_GATEWAY_IP,
+         "224.0.0.1"},
+        {"gateway 255.255.255.255", "DefaultGateway=\"127.0.0.1\"", "DefaultGateway=\"255.255.255.255\"",
+         DEFAULT_GATEWAY_IP, "255.255.255.255"},
+        {"a broadcast address", "ReceiverIP=\"127.0.0.9\"", "ReceiverIP=\"127.255.255.255\"", RECEIVER_IP,
+         "127.255.255.255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rx = makeXmlReceiver(t8ProgramModel(), true);
+        ASSERT_EQ(rx->loadConfigFromXML(write("own.xml", edit(t8File(), c.from, c.to)), true), CONFIG_LOADED);
+        EXPECT_EQ(rx->getParameter(c.parameter, PENDING_PARAMETERS)->getM_value(), c.stored);
     }
 }
 
@@ -222,8 +327,22 @@ TEST_F(ReaderFiles, StoresWhatEachRuleSays)
          {}},
         {"symbol rate of 200 stays", false, [](std::string t) { return edit(t, "\"27500.000000\"", "\"200\""); },
          {{SYMBOL_RATE, -1, -1, "200.000000"}}, {}},
-        {"symbol rate of 199.5", false, [](std::string t) { return edit(t, "\"27500.000000\"", "\"199.5\""); },
-         {{SYMBOL_RATE, -1, -1, "199500.000000"}}, {}},
+        {"symbol rate of 45 megasymbols", false, [](std::string t) { return edit(t, "\"27500.000000\"", "\"45\""); },
+         {{SYMBOL_RATE, -1, -1, "45000.000000"}}, {}},
+        {"symbol rate of 0.128 megasymbols", false,
+         [](std::string t) { return edit(t, "\"27500.000000\"", "\"0.128\""); },
+         {{SYMBOL_RATE, -1, -1, "128.000000"}}, {}},
+        {"symbol rate 0 with automatic rate", false,
+         [](std::string t) { return edit(edit(t, "\"27500.000000\"", "\"0\""), "AutoSR=\"OFF\"", "AutoSR=\"ON\""); },
+         {{SYMBOL_RATE, -1, -1, "0.000000"}, {AUTO_SYMBOL_RATE, -1, -1, "1"}}, {}},
+        {"frequency limits", false, [](std::string t) { return edit(t, "RF=\"1450.5\"", "RF=\"2150\""); },
+         {{LBAND_FREQUENCY, -1, -1, "2150"}}, {}},
+        {"an empty value of what the model lacks is no value", true,
+         [](std::string t) {
+             return edit(t, "<TRANSPORT_STREAM PIDS=\"Selected\">",
+                         "<TRANSPORT_STREAM PIDS=\"ALL\"><DESTINATION IPAddress=\"\" Port=\"\" />");
+         },
+         {{PID, 0, -1, "100"}}, {}},
         {"ISI turns selection on with the full mask", false, [](std::string t) { return t; },
          {{ISI_ENABLE, -1, -1, "1"},
           {INPUT_STREAM_IDENTIFIER, -1, -1, "7"},
@@ -401,6 +520,23 @@ TEST_F(ReaderFiles, T8VS2FileLoadsBackIntoAnotherT8VS2)
               CONFIG_BAD_VALUE);
     std::unique_ptr<Receiver> fresh = makeT8VS2(false);
     EXPECT_EQ(differences(t8ProgramModel(), *fresh, *loaded, PENDING_PARAMETERS), std::vector<std::string>{});
+}
+
+// A symbol rate under 200 ksym/s (which a file in ksym/s would give as
+// megasymbols) comes back as it was.
+TEST_F(ReaderFiles, ALowSymbolRateLoadsBackAsItWas)
+{
+    for (const char* rate : {"128.000000", "150", "199.9"}) {
+        SCOPED_TRACE(rate);
+        auto saved = makeXmlReceiver(t8ProgramModel(), true);
+        saved->setCurrent({{SYMBOL_RATE, rate}});
+        const std::string path = m_dir.file("low.xml");
+        ASSERT_EQ(saved->saveConfigToXML(path), CONFIG_SAVED);
+        auto loaded = makeXmlReceiver(t8ProgramModel(), false);
+        ASSERT_EQ(loaded->loadConfigFromXML(path, true), CONFIG_LOADED);
+        EXPECT_NEAR(loaded->getParameter(SYMBOL_RATE, PENDING_PARAMETERS)->asFloat(),
+                    saved->getParameter(SYMBOL_RATE, CURRENT_PARAMETERS)->asFloat(), 0.001);
+    }
 }
 
 void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.name; }

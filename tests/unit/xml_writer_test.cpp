@@ -99,10 +99,18 @@ TEST(WriterLayout, FollowsTheReceiversState)
          [](TableReceiver& rx) { rx.setCurrent({{ISI_ENABLE, "0"}}); },
          {"MODCOD=\"2/3 8PSK\" />"},
          {"ISI="}},
-        {"value never read: empty attribute", t8ProgramModel,
-         [](TableReceiver& rx) { rx.getParameter(LO_FREQUENCY, CURRENT_PARAMETERS)->initAttributes(); },
-         {"LOFrequency=\"\""},
+        {"symbol rate under 200 ksym/s in Msym/s, as the reader takes it", t8ProgramModel,
+         [](TableReceiver& rx) { rx.setCurrent({{SYMBOL_RATE, "150.000000"}}); },
+         {"SymbolRate=\"0.15\""},
          {}},
+        {"symbol rate of 200 ksym/s as it is", t8ProgramModel,
+         [](TableReceiver& rx) { rx.setCurrent({{SYMBOL_RATE, "200.000000"}}); },
+         {"SymbolRate=\"200.000000\""},
+         {}},
+        {"a value the model lacks needs no reading", flatPidModel,
+         [](TableReceiver& rx) { rx.getParameter(DHCP_ENABLE, CURRENT_PARAMETERS)->initAttributes(); },
+         {"IGMPFilter=\"OFF\" CSServerIP"},
+         {"DHCP="}},
         {"unused destination with port 0 is left out", flatPidModel,
          [](TableReceiver& rx) { rx.setCurrent(PID_DESTINATION_PORT, 2, "0"); },
          {"<PID Number=\"NULL\" Processing=\"RAW\" />"},
@@ -131,6 +139,57 @@ TEST(WriterLayout, FollowsTheReceiversState)
             EXPECT_NE(text.find(p), std::string::npos) << p << "\n" << text;
         for (const std::string& a : c.absent)
             EXPECT_EQ(text.find(a), std::string::npos) << a << "\n" << text;
+    }
+}
+
+// A document holds only values read from the receiver: a value or table
+// entry the model has but never read (its status or read-back did not come)
+// writes nothing, and an old file stays as it was.
+TEST(WriterValues, NothingIsWrittenWhileAValueWasNeverRead)
+{
+    const struct {
+        const char* name;
+        const XmlModel& (*model)();
+        ReceiverParameter parameter;
+        int index;  // -1: a single value
+    } cases[] = {
+        {"mask", t8ProgramModel, SUBNET_MASK, -1},
+        {"gateway", flatPidModel, DEFAULT_GATEWAY_IP, -1},
+        {"IGMP (written as a word)", t8ProgramModel, IGMP_ENABLE, -1},
+        {"command port", t8ProgramModel, COMMAND_PORT, -1},
+        {"status destination", flatPidModel, UNICAST_STATUS_IP, -1},
+        {"frequency", t8ProgramModel, LBAND_FREQUENCY, -1},
+        {"symbol rate", flatPidModel, SYMBOL_RATE, -1},
+        {"search type (written as a word)", t8ProgramModel, DVB_SIGNAL_TYPE_CONTROL, -1},
+        {"gold code", t8ProgramModel, GOLD_CODE, -1},
+        {"LO frequency", t8ProgramModel, LO_FREQUENCY, -1},
+        {"LNB power (written as a word)", flatPidModel, LNB_POWER, -1},
+        {"voltage switch", t8ProgramModel, POLARITY_SWITCHING_VOLTAGE, -1},
+        {"carrier over LO", t8ProgramModel, CARRIER_OVER_LO, -1},
+        {"forward-all switch", t8ProgramModel, FORWARD_ALL_FLAG, -1},
+        {"CAM watchdog", flatPidModel, CAM_WATCHDOG_INTERVAL, -1},
+        {"remap switch", flatPidModel, IP_REMAP_ENABLE, -1},
+        {"CipherSaber iterations", flatPidModel, CIPHER_SABER_ITERATIONS, -1},
+        {"a program slot", t8ProgramModel, VPROGRAM_TYPE, 2},
+        {"a PID", flatPidModel, PID, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string target = dir.file("kept.xml");
+        dir.write("kept.xml", "old configuration");
+        auto rx = makeXmlReceiver(c.model(), true);
+        ParameterValue* v = c.index < 0 ? rx->getParameter(c.parameter, CURRENT_PARAMETERS)
+                                        : rx->getIndexedParameter(c.parameter, c.index, CURRENT_PARAMETERS);
+        ASSERT_TRUE(v->isSet());
+        v->setM_isSet(false);
+        EXPECT_EQ(rx->saveConfigToXML(target), CONFIG_SAVE_VALUE_NOT_READ);
+        EXPECT_EQ(readFileText(target), "old configuration");
+        EXPECT_EQ(rx->saveConfigToXML(dir.file("new.xml")), CONFIG_SAVE_VALUE_NOT_READ);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"kept.xml"});
+        // Once read (or committed by an apply), the value is saved.
+        v->setM_isSet(true);
+        EXPECT_EQ(rx->saveConfigToXML(target), CONFIG_SAVED);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "commands/Session.h"
+#include "core/Exchange.h"
+#include "core/UdpSocket.h"
 
 CommandTestReceiver::~CommandTestReceiver()
 {
@@ -48,13 +50,30 @@ bool CommandTestReceiver::apply(ReceiverParameter)
     applied.push_back(sent);
     if (appliedOutside != nullptr)
         appliedOutside->push_back(sent);
-    if (!applyAnswer)
+    if (!applyAnswer) {
+        if (applyUnanswered)
+            sendUnanswered();
         return false;
+    }
     for (const auto& s : sent) {
         (void)setCurrentParameter(s.first, s.second, 0);
         m_modified[s.first] = false;
     }
     return true;
+}
+
+void CommandTestReceiver::sendUnanswered()
+{
+    // A port of 127.0.0.23 where nothing listens: the datagram goes out and
+    // nothing answers it.
+    UdpSocket socket;
+    ASSERT_TRUE(socket.open());
+    ASSERT_TRUE(socket.connect(0x7F000017, 9));
+    const uint8_t message[1] = {0};
+    const Exchange::Plan plan = {1, 20, Exchange::REFUSED_ENDS_TRY, nullptr};
+    EXPECT_LT(Exchange::run(&socket, message, sizeof message, plan, [](const uint8_t*, int) { return true; },
+                            nullptr, 0),
+              0);
 }
 
 bool CommandTestReceiver::readCurrentSettings()

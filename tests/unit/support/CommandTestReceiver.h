@@ -30,6 +30,10 @@ public:
     // port and an address that cannot be connected to.
     bool socketsOpen = true;
     bool applyAnswer = true;
+    // With applyAnswer false: whether the failed apply sent a message that
+    // went unanswered (one real exchange with a silent loopback port), or
+    // refused to send.
+    bool applyUnanswered = false;
     bool resetAnswer = true;
     bool passwordChangeAnswer = true;
     std::string acceptedPassword = "secret";
@@ -61,6 +65,9 @@ public:
     bool changePassword(const char* newPassword, const unsigned char* key) override;
     int numConfigPorts() override { return socketsOpen ? 0 : 1; }
     uint16_t configPort(int, ParameterSet) override { return socketsOpen ? 0 : 6517; }
+
+private:
+    void sendUnanswered();
 };
 
 // Makes a CommandTestReceiver with `words` the session's current receiver,
