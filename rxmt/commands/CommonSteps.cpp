@@ -145,6 +145,36 @@ bool settingsRead(Receiver& receiver, ParameterList values)
     return true;
 }
 
+namespace {
+
+bool tablesRead(Receiver& receiver, std::initializer_list<ShownTable> tables)
+{
+    for (const ShownTable& t : tables) {
+        if (!receiver.hasParameter(t.table) || !receiver.hasParameter(t.size))
+            continue;
+        const int entries = receiver.getParameter(t.size, CURRENT_PARAMETERS)->asShort();
+        for (int i = 0; i < entries; ++i)
+            if (!receiver.getIndexedParameter(t.table, i, CURRENT_PARAMETERS)->isSet())
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool tablesShown(Receiver& receiver, std::initializer_list<ShownTable> tables, bool settingsJustRead)
+{
+    if (tablesRead(receiver, tables))
+        return true;
+    if (!settingsJustRead) {
+        refreshSettings(receiver);
+        if (tablesRead(receiver, tables))
+            return true;
+    }
+    printNotResponding();
+    return false;
+}
+
 void refreshStatus(Receiver& receiver)
 {
     if (s_command.statusMissing)

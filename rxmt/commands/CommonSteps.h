@@ -10,6 +10,7 @@
 #define RXMT_COMMANDS_COMMONSTEPS_H
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 #include "core/ReceiverParameter.h"
@@ -99,6 +100,18 @@ Receiver* statusChecks(StatusRead read, ParameterList settings = ParameterList()
 // holds a value read from the receiver or committed by an apply (one that
 // was never read would show or keep a value the receiver does not have).
 bool settingsRead(Receiver& receiver, ParameterList values);
+
+// A table a listing shows, with the parameter that gives its size.
+struct ShownTable {
+    ReceiverParameter table;
+    ReceiverParameter size;
+};
+// A listing shows only tables that came: every entry of each of `tables`
+// that the model has, up to its size, must hold a value read from the
+// receiver. When one never did, the receiver's settings are read once more
+// (unless `settingsJustRead`: the command has just read them); false, with
+// "\nDevice is not responding.\n" printed, when one still did not.
+bool tablesShown(Receiver& receiver, std::initializer_list<ShownTable> tables, bool settingsJustRead);
 
 // The status refresh: getStatus, then updateStatus; results ignored (a
 // receiver that does not answer keeps the values it had). The refresh that

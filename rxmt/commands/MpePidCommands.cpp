@@ -157,11 +157,14 @@ void printRawGroups(Receiver& rx, const std::vector<int>& groups)
     std::printf("\n");
 }
 
-// The flat listing after the checks: the refresh, then the PIDs in order.
+// The flat listing after the checks: the refresh, then the PIDs in order
+// (none while the table never came).
 int listFlatPids(Receiver& rx)
 {
     (void)rx.updateStatus();
     refreshSettings(rx);
+    if (!tablesShown(rx, {{PID, SIZE_PID_LIST}}, true))
+        return -1;
 
     std::vector<int> pids;
     const int size = tableSize(rx, SIZE_PID_LIST);
@@ -317,6 +320,8 @@ int showpids_command()
         return listFlatPids(*rx);
     (void)rx->updateStatus();
     refreshSettings(*rx);
+    if (!tablesShown(*rx, {{VPROGRAM_TYPE, SIZE_VPROGRAM_LIST}, {VPROGRAM_NUMBER, SIZE_VPROGRAM_LIST}}, true))
+        return -1;
 
     std::vector<int> mpe;
     for (int slot : slotsOfType(*rx, VPROGRAM_GENERIC_MPE))

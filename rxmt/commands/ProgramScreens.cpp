@@ -208,6 +208,13 @@ int showPrograms_command()
     if (rx == nullptr)
         return -1;
     refreshStatus(*rx);
+    if (!tablesShown(*rx,
+                     {{VPROGRAM_TYPE, SIZE_VPROGRAM_LIST},
+                      {VPROGRAM_NUMBER, SIZE_VPROGRAM_LIST},
+                      {VPROGRAM_DESTINATION_IP, SIZE_VPROGRAM_LIST},
+                      {VPROGRAM_DESTINATION_PORT, SIZE_VPROGRAM_LIST}},
+                     false))
+        return -1;
 
     std::printf("\n\tDestination\t\tProgram\t\tType\t\t\tCA Status\n\n");
     for (int slot = 0; slot < getProgramListSize(*rx); ++slot) {

@@ -184,6 +184,13 @@ int showmap_command()
     if (rx == nullptr)
         return -1;
     refreshStatus(*rx);
+    if (!tablesShown(*rx,
+                     {{PID_DESTINATION_IP, SIZE_DESTINATION_LIST},
+                      {PID_DESTINATION_PORT, SIZE_DESTINATION_LIST},
+                      {PID, SIZE_PID_LIST},
+                      {DESTINATION_MASK, SIZE_PID_LIST}},
+                     false))
+        return -1;
 
     std::printf("\n\t   Destination\t\t\t\tPIDs\n\n");
     const int destinations = tableSize(*rx, SIZE_DESTINATION_LIST);

@@ -884,10 +884,15 @@ class Receiver:
                 d[20:26] = (bytes([0x02, 0x48, 0x17]) if kind == "macs" else bytes([0x00, 0x11, 0x22])) + tail
                 out.append(d)
             else:
-                # Never the reply's command word, of assorted lengths.
+                # Never the reply's command word, and never a model's code
+                # at byte 32 (so no junk passes for a status packet, even
+                # where the receiver's MAC is not known yet), of assorted
+                # lengths.
                 length = [len(reply), 1, len(reply) + 1, 40, 94][i % 5]
                 d = bytearray(random.randrange(256) for _ in range(max(length, 1)))
                 d[0] = reply[0] ^ 0x55 if reply else 0x55
+                if len(d) > 32:
+                    d[32] = 0
                 out.append(d)
         return out
 

@@ -147,6 +147,38 @@ TEST_F(CommonChecks, ReceiverThatStoppedAnsweringIsReconnected)
     EXPECT_EQ(rx.livenessProbes, 1);
 }
 
+// A receiver that answers neither its probe nor its status: each command
+// waits through one unanswered status poll (the status fetch of its
+// reconnection), refreshes nothing more, and opens the sockets once even
+// when it makes its checks twice; the next command tries again.
+TEST_F(CommonChecks, ACommandWaitsThroughOneUnansweredStatusPollAtMost)
+{
+    const struct {
+        const char* name;
+        std::function<int()> run;
+        int result;
+    } cases[] = {
+        {"a refresh before and after the change", [] { return rfreq_command(1200.0f); }, 0},
+        {"a refresh after the change", [] { return gateway_command("10.0.0.1"); }, 0},
+        {"the checks made twice", [] { return isi_command(true); }, 0},
+        {"a status screen", [] { return showsatelliteinterface_command(); }, -1},
+        {"a LAN screen", [] { return showlaninterface_command(); }, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandTestReceiver& rx = installLoggedIn(everyParameterExcept(ALL_PARAMETERS));
+        rx.setCurrent({{SUBNET_MASK, "255.255.255.0"}});
+        rx.isConnected = false;
+        rx.statusAnswer = false;
+        for (int command = 1; command <= 2; ++command) {
+            int result = 1;
+            (void)capture(c.run, result);
+            EXPECT_EQ(result, c.result);
+            EXPECT_EQ(rx.statusReads, command);
+        }
+    }
+}
+
 TEST(WriteStep, FailureWithdrawsEveryPendingChange)
 {
     const std::vector<TestReceiver::Word> words = {

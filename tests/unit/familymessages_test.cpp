@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackPeer.h"
@@ -215,6 +217,30 @@ TEST(ConfigPortTable, PortsByIndex)
     }
     EXPECT_EQ(t6.port(19), 0);
     EXPECT_EQ(t6.port(-1), 0);
+}
+
+// Each try reads one datagram: a short answer ends its try at once (the
+// right answer queued behind it is read by the next try, which sends the
+// request again), and the login succeeds well within one try's wait.
+TEST(SignedLogin, AShortAnswerEndsItsTryAndTheNextTryLogsIn)
+{
+    LoopbackPeer peer([](int index, const Bytes&) {
+        if (index == 0)
+            return std::vector<Bytes>{Bytes(63, 0x55), Bytes(64, 0x55)};
+        return std::vector<Bytes>{Bytes(64, 0x55)};
+    });
+    pstruct block = keyBlock("stale");
+    const LoginExchange exchange = {peer.port(), 64, 64};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(SignedLogin::run(&block, kMacText, "password10", "127.0.0.23", exchange));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(ms, SignedLogin::WAIT_MS / 2);
+    // The second request reaches the peer (a wait that dropped the short
+    // answer would have taken the right one with a single request).
+    for (int i = 0; i < 100 && peer.requests() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(peer.requests(), 2);
 }
 
 TEST(SignedLogin, FillsTheKeyBlockAndTakesAnAnswerOfTheLengthAsked)

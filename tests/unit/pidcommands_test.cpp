@@ -453,6 +453,44 @@ TEST_F(RawMapTest, FlatDestinationLookups)
     EXPECT_EQ(destinationCount(rx), 3);
 }
 
+// ---- Listings show only tables that came ----
+
+// A table whose read-back never came (at the login, nor by the listing's own
+// read) is not listed as free or empty entries: the receiver is not
+// responding.
+TEST_F(TableCommandTest, ListingsOfATableNeverReadSayTheReceiverIsNotResponding)
+{
+    const char kNotResponding[] = "\nDevice is not responding.\n";
+    const struct {
+        const char* name;
+        bool flat;
+        ReceiverParameter table;
+        int entry;
+        std::function<int()> command;
+        int settingsReads;  // the PID listing's own read, or the map's read once more
+    } cases[] = {
+        {"flat PID list", true, PID, 3, [] { return showpids_command(); }, 1},
+        {"flat PID list, its own command", true, PID, 0, [] { return showpids_noprog(); }, 1},
+        {"program table", false, VPROGRAM_TYPE, 2, [] { return showpids_command(); }, 1},
+        {"program numbers", false, VPROGRAM_NUMBER, 5, [] { return showpids_command(); }, 1},
+        {"map destinations", true, PID_DESTINATION_PORT, 1, [] { return showmap_command(); }, 1},
+        {"map PID masks", true, DESTINATION_MASK, 0, [] { return showmap_command(); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableReceiver& rx = c.flat ? installFlatModel(4, 2) : installProgramModel();
+        rx.getIndexedParameter(c.table, c.entry, CURRENT_PARAMETERS)->setM_isSet(false);
+        EXPECT_EQ(run(c.command), kNotResponding);
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(rx.settingsReads, c.settingsReads);
+        expectUntouched(rx);
+        // Once the entry came, the listing shows the table.
+        rx.getIndexedParameter(c.table, c.entry, CURRENT_PARAMETERS)->setM_isSet(true);
+        EXPECT_NE(run(c.command), kNotResponding);
+        EXPECT_EQ(result, 0);
+    }
+}
+
 // ---- Every command checks the login first ----
 
 TEST_F(TableCommandTest, EveryCommandNeedsALogin)

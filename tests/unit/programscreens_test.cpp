@@ -251,6 +251,20 @@ TEST_F(ProgramScreenTest, GuideListing)
     EXPECT_EQ(result, -1);
 }
 
+// A program table whose read-back never came is read once more; while it
+// still has not come, the table screen lists nothing as if it were empty.
+TEST_F(ProgramScreenTest, TableNeverReadIsNotListedAsEmpty)
+{
+    for (ReceiverParameter p : {VPROGRAM_TYPE, VPROGRAM_NUMBER, VPROGRAM_DESTINATION_PORT}) {
+        SCOPED_TRACE(parameterName(p));
+        TableReceiver& rx = installProgramModel();
+        rx.getIndexedParameter(p, 3, CURRENT_PARAMETERS)->setM_isSet(false);
+        EXPECT_EQ(run([] { return showPrograms_command(); }), "\nDevice is not responding.\n");
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(rx.settingsReads, 1);
+    }
+}
+
 TEST_F(ProgramScreenTest, EveryScreenNeedsALogin)
 {
     endSession();
