@@ -20,13 +20,27 @@ CommandLink s_command;
 
 // getStatus, then updateStatus; a status that does not come is noted. False
 // when none came.
-bool pollStatus(Receiver& receiver)
+bool readStatus(Receiver& receiver)
 {
     const bool came = receiver.getStatus();
     if (!came)
         s_command.statusMissing = true;
     (void)receiver.updateStatus();
     return came;
+}
+
+// Every entry of each table the model has, up to its size, was read.
+bool tablesRead(Receiver& receiver, std::initializer_list<ShownTable> tables)
+{
+    for (const ShownTable& t : tables) {
+        if (!receiver.hasParameter(t.table) || !receiver.hasParameter(t.size))
+            continue;
+        const int entries = receiver.getParameter(t.size, CURRENT_PARAMETERS)->asShort();
+        for (int i = 0; i < entries; ++i)
+            if (!receiver.getIndexedParameter(t.table, i, CURRENT_PARAMETERS)->isSet())
+                return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -108,7 +122,7 @@ Receiver* statusChecks(StatusRead read, ParameterList settings)
     if (rx == nullptr || !livenessTest(*rx, &reconnected))
         return nullptr;
     // The status connect fetched when the sockets were opened again stands
-    // for the refresh.
+    // for the refresh: one that did not come ends the command.
     if (s_command.statusMissing) {
         printNotResponding();
         return nullptr;
@@ -119,7 +133,7 @@ Receiver* statusChecks(StatusRead read, ParameterList settings)
         refreshSettings(*rx);
     // A receiver that did not answer its probe is asked once even for the
     // values as last read.
-    if (!fetched && (read != StatusRead::NONE || reconnected) && !pollStatus(*rx)) {
+    if (!fetched && (read != StatusRead::NONE || reconnected) && !readStatus(*rx)) {
         printNotResponding();
         return nullptr;
     }
@@ -145,23 +159,6 @@ bool settingsRead(Receiver& receiver, ParameterList values)
     return true;
 }
 
-namespace {
-
-bool tablesRead(Receiver& receiver, std::initializer_list<ShownTable> tables)
-{
-    for (const ShownTable& t : tables) {
-        if (!receiver.hasParameter(t.table) || !receiver.hasParameter(t.size))
-            continue;
-        const int entries = receiver.getParameter(t.size, CURRENT_PARAMETERS)->asShort();
-        for (int i = 0; i < entries; ++i)
-            if (!receiver.getIndexedParameter(t.table, i, CURRENT_PARAMETERS)->isSet())
-                return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool tablesShown(Receiver& receiver, std::initializer_list<ShownTable> tables, bool settingsJustRead)
 {
     if (tablesRead(receiver, tables))
@@ -179,7 +176,7 @@ void refreshStatus(Receiver& receiver)
 {
     if (s_command.statusMissing)
         return;
-    (void)pollStatus(receiver);
+    (void)readStatus(receiver);
 }
 
 void refreshSettings(Receiver& receiver)

@@ -134,17 +134,20 @@ struct SaveCase {
 
 void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
 
-class UnreadSettingsSave : public ::testing::TestWithParam<SaveCase> {
+// A case in a private network namespace of its own.
+template <typename Param>
+class InNamespace : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
+};
 
+class UnreadSettingsSave : public InNamespace<SaveCase> {
+protected:
     Simulator m_sim{"127.0.0.150"};
 };
 
-class UnreadSettingsLoad : public ::testing::TestWithParam<Model> {
+class UnreadSettingsLoad : public InNamespace<Model> {
 protected:
-    void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
-
     Simulator m_source{"127.0.0.152"};
     Simulator m_sim{"127.0.0.153"};
 };
@@ -158,17 +161,13 @@ struct OwnFileCase {
 
 void PrintTo(const OwnFileCase& c, std::ostream* out) { *out << c.name; }
 
-class OwnFileLoadsBack : public ::testing::TestWithParam<OwnFileCase> {
+class OwnFileLoadsBack : public InNamespace<OwnFileCase> {
 protected:
-    void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
-
     Simulator m_sim{"127.0.0.156"};
 };
 
-class TableCommandWait : public ::testing::TestWithParam<Model> {
+class TableCommandWait : public InNamespace<Model> {
 protected:
-    void SetUp() override { ASSERT_TRUE(inPrivateNamespace()) << "run through tests/e2e/netns"; }
-
     Simulator m_sim{"127.0.0.158"};
 };
 
