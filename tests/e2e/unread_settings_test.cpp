@@ -154,7 +154,7 @@ protected:
 
 struct OwnFileCase {
     const char* name;
-    const char* model;  // "T6", "T6CA" or "T4J"
+    const char* model;  // "T6", "T6CA", "T4CA" (a T4-plus) or "T4J"
     const char* netmask;
     const char* gateway;
 };
@@ -254,10 +254,12 @@ INSTANTIATE_TEST_SUITE_P(Receivers, UnreadSettingsLoad, ::testing::Values(Model:
 TEST_P(OwnFileLoadsBack, KeepsItsOwnAddressSettings)
 {
     const OwnFileCase& c = GetParam();
-    const Model family = std::string(c.model) == "T4J" ? Model::T4J : Model::T6CA;
+    const std::string model = c.model;
+    const Model family = model == "T4J" ? Model::T4J : Model::T6CA;
     const std::string mac = macOf(family, m_sim.address());
     SimConfig config = family == Model::T4J ? t4jReceiver(mac, kPassword)
-                                            : modelReceiver(c.model, mac, kPassword).merge(lockedT6());
+                       : model == "T4CA" ? modelReceiver(c.model, mac, kPassword).merge(lockedT4Plus())
+                                         : modelReceiver(c.model, mac, kPassword).merge(lockedT6());
     config.setText("netmask", c.netmask).setText("gateway", c.gateway);
     ASSERT_TRUE(m_sim.startWithConfig(config)) << m_sim.log();
     TempDir dir;
@@ -293,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Receivers, OwnFileLoadsBack,
                          ::testing::Values(OwnFileCase{"T6HostMask", "T6", "255.255.255.255", "127.0.0.254"},
                                            OwnFileCase{"T6CAMulticastGateway", "T6CA", "255.255.255.0", "224.0.0.1"},
                                            OwnFileCase{"T4JHostMask", "T4J", "255.255.255.255", "127.0.0.254"},
-                                           OwnFileCase{"T4JMulticastGateway", "T4J", "255.0.0.0", "224.0.0.1"}),
+                                           OwnFileCase{"T4JMulticastGateway", "T4J", "255.0.0.0", "224.0.0.1"},
+                                           OwnFileCase{"T4CAHostMask", "T4CA", "255.255.255.255", "127.0.0.254"}),
                          [](const ::testing::TestParamInfo<OwnFileCase>& info) {
                              return std::string(info.param.name);
                          });
